@@ -1,0 +1,222 @@
+#include "game.hpp"
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include <SFML/Graphics/RenderStates.hpp>
+#include <SFML/Window/Mouse.hpp>
+#include <SFML/Window/VideoMode.hpp>
+
+namespace {
+
+constexpr unsigned kWindowWidth = 1920;  // pixels; also the size of the view
+constexpr unsigned kWindowHeight = 1080; // pixels
+constexpr unsigned kBitsPerPixel = 32;
+constexpr unsigned kFrameLimit = 60; // frames per second
+constexpr const char* kTitle = "Pebblenook";
+
+constexpr const char* kThemeMusicPath = "./sounds/theme.ogg";
+constexpr const char* kMenuMusicPath = "./sounds/menu.ogg";
+constexpr const char* kPlayer1Path = "./assets/player1.png";
+constexpr const char* kPlayer2Path = "./assets/player2.png";
+constexpr const char* kFontPath = "./assets/Prompt-Regular.ttf";
+constexpr const char* kBshaderPath = "./shaders/bshader.frag";
+constexpr const char* kStartbshaderPath = "./shaders/startbshader.frag";
+constexpr const char* kLv3shaderPath = "./shaders/lv3shader.frag";
+constexpr const char* kShaderError = "Error al cargar el shader";
+
+constexpr float kButtonScale = 0.3f;
+constexpr unsigned kButtonOriginShift = 20;          // texture pixels added to the upper layer's origin
+const sf::Vector2f kButtonLowerOffset{-20.f, -22.f}; // lower layer relative to the upper one
+const sf::Vector2f kGameOverButton{980.f, 700.f};    // upper layer on the game-over screen
+const sf::Vector2f kGameOverButton2{960.f, 680.f};   // lower layer on the game-over screen
+
+constexpr unsigned kTitleSize = 50;
+const sf::Vector2f kTitlePosition{825.f, 300.f};
+
+const sf::Vector2f kViewSize{static_cast<float>(kWindowWidth), static_cast<float>(kWindowHeight)};
+
+void loadShader(sf::Shader& shader, const char* path) {
+    if (!shader.loadFromFile(path, sf::Shader::Fragment))
+        std::cout << kShaderError << std::endl;
+}
+
+} // namespace
+
+Backgrounds::Backgrounds() : lv1rect(kViewSize), lv2rect(kViewSize), lv3rect(kViewSize) {}
+
+PlayObjects::PlayObjects(const sf::Texture& crosshairTexture, const sf::Texture& crosshairTexture2)
+    : crosshair(crosshairTexture, crosshairTexture2) {}
+
+BackgroundChoice chooseBackground(sf::Time roundTime, sf::Time lv2Time, sf::Time lv3Time) {
+    return {!(roundTime < lv2Time), roundTime > lv3Time};
+}
+
+bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget& target,
+                   const sf::Sprite& button) {
+    const sf::FloatRect bounds = button.getGlobalBounds();
+    for (const sf::Event& event : events) {
+        if (event.type != sf::Event::MouseButtonPressed)
+            continue;
+        const sf::Vector2f point =
+            target.mapPixelToCoords({event.mouseButton.x, event.mouseButton.y});
+        if (bounds.contains(point))
+            return true;
+    }
+    return false;
+}
+
+Game::Game()
+    : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
+             sf::ContextSettings()) {
+    window.setFramerateLimit(kFrameLimit);
+}
+
+void Game::run() {
+    loadResources();
+    Backgrounds backgrounds;
+    loadShaders();
+
+    // One seed for the whole run; every later draw continues its sequence.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    PlayObjects play(crosshairTexture, crosshairTexture2);
+    preparePlay(play);
+
+    prepareTitle();
+    menuMusic.play();
+
+    while (window.isOpen())
+        runFrame(backgrounds, play);
+}
+
+void Game::loadResources() {
+    // Missing music or images leave those members empty; the game goes on without them.
+    themeMusic.openFromFile(kThemeMusicPath);
+    menuMusic.openFromFile(kMenuMusicPath);
+    buttonTexture.loadFromFile(kPlayer1Path);
+    buttonTexture2.loadFromFile(kPlayer2Path);
+    crosshairTexture.loadFromFile(kPlayer1Path);
+    crosshairTexture2.loadFromFile(kPlayer2Path);
+
+    buttonSprite.setTexture(buttonTexture);
+    buttonSprite.setScale(kButtonScale, kButtonScale);
+    buttonSprite2.setTexture(buttonTexture2);
+    buttonSprite2.setScale(kButtonScale, kButtonScale);
+
+    const sf::Vector2u size = buttonTexture.getSize();
+    const sf::Vector2u size2 = buttonTexture2.getSize();
+    // Integer halves: an odd size rounds down before the shift is added.
+    buttonSprite.setOrigin(static_cast<float>(size.x / 2 + kButtonOriginShift),
+                           static_cast<float>(size.y / 2 + kButtonOriginShift));
+    buttonSprite2.setOrigin(static_cast<float>(size2.x / 2), static_cast<float>(size2.y / 2));
+}
+
+void Game::loadShaders() {
+    loadShader(bshader, kBshaderPath);
+    loadShader(startbshader, kStartbshaderPath);
+    loadShader(lv3shader, kLv3shaderPath);
+}
+
+void Game::preparePlay(PlayObjects& play) {
+    play.interface.loadFont();
+    play.interface.setLifeTexture(buttonTexture);
+    play.level.loadSounds();
+}
+
+void Game::prepareTitle() {
+    font.loadFromFile(kFontPath);
+    titleText.setFont(font);
+    titleText.setString(kTitle);
+    titleText.setCharacterSize(kTitleSize);
+    titleText.setPosition(kTitlePosition);
+}
+
+const std::vector<sf::Event>& Game::pollEvents() {
+    frameEvents.clear();
+    sf::Event event;
+    while (window.pollEvent(event)) {
+        if (event.type == sf::Event::Closed)
+            window.close();
+        frameEvents.push_back(event);
+    }
+    return frameEvents;
+}
+
+void Game::setShaderUniforms(sf::Time elapsed) {
+    // Every shader gets the window's real size, so a pattern on gl_FragCoord fills the window.
+    const sf::Vector2u pixels = window.getSize();
+    const sf::Glsl::Vec2 resolution(static_cast<float>(pixels.x), static_cast<float>(pixels.y));
+    startbshader.setUniform("u_time", shaderClock.getElapsedTime().asSeconds());
+    startbshader.setUniform("u_resolution", resolution);
+    bshader.setUniform("u_time", elapsed.asSeconds());
+    bshader.setUniform("u_resolution", resolution);
+    lv3shader.setUniform("time", elapsed.asSeconds());
+    lv3shader.setUniform("resolution", resolution);
+}
+
+void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
+    const std::vector<sf::Event>& events = pollEvents();
+    const sf::Time elapsed = shaderClock.getElapsedTime();
+    setShaderUniforms(elapsed);
+
+    // Each flag is tested at its turn, so a screen change takes effect within this frame.
+    if (startScreen)
+        startScreenLogic(events, play);
+    if (playing)
+        playingLogic(events, elapsed, play);
+    if (gameOver)
+        gameOverLogic(events, play);
+
+    window.clear(sf::Color(0, 0, 0, 255));
+    drawBackground(backgrounds);
+    drawScreen(play);
+    window.display();
+}
+
+void Game::startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play) {
+    // The button sits at the centre of the view whatever the window's size.
+    const sf::Vector2f centre = window.getView().getCenter();
+    buttonSprite.setPosition(centre);
+    buttonSprite2.setPosition(centre + kButtonLowerOffset);
+
+    if (buttonPressed(events, window, buttonSprite)) {
+        startScreen = false;
+        playing = true;
+        themeMusic.play();
+        play.level.difficultyClock.restart();
+        roundClock.restart();
+    }
+}
+
+void Game::playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed,
+                        PlayObjects& play) {
+    (void)events;
+    (void)elapsed;
+    (void)play;
+}
+
+void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play) {
+    (void)events;
+    (void)play;
+}
+
+void Game::drawBackground(Backgrounds& backgrounds) {
+    const BackgroundChoice choice =
+        chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
+    if (!choice.second)
+        window.draw(backgrounds.lv1rect, sf::RenderStates(&startbshader));
+    else
+        window.draw(backgrounds.lv2rect, sf::RenderStates(&bshader));
+    if (choice.overlay)
+        window.draw(backgrounds.lv3rect, sf::RenderStates(&lv3shader));
+}
+
+void Game::drawScreen(PlayObjects& play) {
+    (void)play;
+    if (startScreen) {
+        window.draw(titleText);
+        window.draw(buttonSprite2);
+        window.draw(buttonSprite);
+    }
+}

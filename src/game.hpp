@@ -1,0 +1,103 @@
+#pragma once
+
+#include <vector>
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Time.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include "crosshair.hpp"
+#include "game_clock.hpp"
+#include "interface.hpp"
+#include "level.hpp"
+#include "particle_system.hpp"
+
+// The three full-window rectangles the background shaders paint.
+struct Backgrounds {
+    Backgrounds();
+
+    sf::RectangleShape lv1rect;
+    sf::RectangleShape lv2rect;
+    sf::RectangleShape lv3rect;
+};
+
+// What a round plays with; created once and reused by every round.
+struct PlayObjects {
+    PlayObjects(const sf::Texture& crosshairTexture, const sf::Texture& crosshairTexture2);
+
+    Level level;
+    Interface interface;
+    Crosshair crosshair;
+    ParticleSystem particleSystem;
+};
+
+// Which backgrounds a frame shows for the time the current round has lasted.
+struct BackgroundChoice {
+    bool second;  // the second background instead of the first
+    bool overlay; // the third drawn over the second
+};
+BackgroundChoice chooseBackground(sf::Time roundTime, sf::Time lv2Time, sf::Time lv3Time);
+
+// True when one of this frame's events is a press of any button inside the button's bounds,
+// the press's own position mapped to view coordinates.
+bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget& target,
+                   const sf::Sprite& button);
+
+class Game {
+public:
+    Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // The whole life of the game: loads everything, then runs frames until the window closes.
+    void run();
+
+    // The steps of run(), callable one by one by tests and benchmarks.
+    void loadResources();
+    void loadShaders();
+    void preparePlay(PlayObjects& play);
+    void prepareTitle();
+    const std::vector<sf::Event>& pollEvents();
+    void setShaderUniforms(sf::Time elapsed);
+    void runFrame(Backgrounds& backgrounds, PlayObjects& play);
+    void startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play);
+    void playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play);
+    void gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play);
+    void drawBackground(Backgrounds& backgrounds);
+    void drawScreen(PlayObjects& play);
+
+    sf::Font font;
+    sf::Text titleText;
+    GameClock shaderClock;
+    GameClock roundClock;
+    sf::Time lv2Time = sf::seconds(37.5f);
+    sf::Time lv3Time = sf::seconds(75.f);
+    sf::Shader startbshader;
+    sf::Shader bshader;
+    sf::Shader lv3shader;
+    sf::Texture crosshairTexture2;
+    sf::Texture crosshairTexture;
+    sf::Sprite buttonSprite2;
+    sf::Texture buttonTexture2;
+    sf::Music themeMusic;
+    sf::Music menuMusic;
+    bool startScreen = true;
+    bool playing = false;
+    bool gameOver = false;
+    sf::Sprite buttonSprite;
+    sf::Texture buttonTexture;
+    GameClock spawnClock;
+    sf::RenderWindow window;
+
+private:
+    void enterRound(PlayObjects& play);
+
+    std::vector<sf::Event> frameEvents; // this frame's events, in order; never kept longer
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <SFML/System/Time.hpp>
+
+// Every timer of the game (shader, round, spawn, pace and target lifetimes) is a GameClock.
+// In the game it follows real time; tests switch all of them to a shared manual time that
+// they advance by hand, so nothing ever sleeps through a 3 s lifetime or a 37.5 s pace.
+class GameClock {
+public:
+    GameClock();
+
+    sf::Time getElapsedTime() const;
+    // Starts counting again from now; returns the time elapsed before the restart.
+    sf::Time restart();
+
+    // Freezes the time source of every GameClock at `start` until advanced by hand.
+    static void useManualTime(sf::Time start = sf::Time::Zero);
+    // Returns every GameClock to real time (the default).
+    static void useRealTime();
+    // Moves the manual time forward; ignored while real time is in use.
+    static void advance(sf::Time step);
+
+private:
+    static sf::Time now();
+
+    sf::Time startTime;
+};

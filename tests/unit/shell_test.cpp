@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "game.hpp"
+
+TEST(Shell, placeholder) { SUCCEED(); }
