@@ -1,5 +1,119 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
-#include "game.hpp"
+#include <SFML/Graphics/RenderTexture.hpp>
 
-TEST(Shell, placeholder) { SUCCEED(); }
+#include "game.hpp"
+#include "game_clock.hpp"
+
+namespace {
+
+TEST(Backgrounds, ChoiceFollowsRoundTimeThresholds) {
+    struct Case {
+        float seconds;
+        bool second;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {0.f, false, false},     {37.49f, false, false}, {37.5f, true, false},
+        {60.f, true, false},     {75.f, true, false},    {75.001f, true, true},
+        {600.f, true, true},
+    };
+    for (const Case& c : cases) {
+        const BackgroundChoice choice =
+            chooseBackground(sf::seconds(c.seconds), sf::seconds(37.5f), sf::seconds(75.f));
+        EXPECT_EQ(choice.second, c.second) << c.seconds << " s";
+        EXPECT_EQ(choice.overlay, c.overlay) << c.seconds << " s";
+    }
+}
+
+TEST(Backgrounds, RoundClockDrivesTheChoiceWithoutWaiting) {
+    GameClock::useManualTime();
+    GameClock roundClock;
+    GameClock::advance(sf::seconds(37.5f));
+    EXPECT_TRUE(chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
+                    .second);
+    GameClock::advance(sf::seconds(37.5f));
+    EXPECT_FALSE(chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
+                     .overlay);
+    roundClock.restart();
+    EXPECT_FALSE(chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
+                     .second);
+    GameClock::useRealTime();
+}
+
+sf::Event press(int x, int y, sf::Mouse::Button button = sf::Mouse::Left) {
+    sf::Event event;
+    event.type = sf::Event::MouseButtonPressed;
+    event.mouseButton = {button, x, y};
+    return event;
+}
+
+sf::Event release(int x, int y) {
+    sf::Event event = press(x, y);
+    event.type = sf::Event::MouseButtonReleased;
+    return event;
+}
+
+sf::Event move(int x, int y) {
+    sf::Event event;
+    event.type = sf::Event::MouseMoved;
+    event.mouseMove = {x, y};
+    return event;
+}
+
+// The start button as the game builds it: a 300 px image at scale 0.3, origin (170, 170),
+// standing at the view's centre, so it covers [909, 999) x [489, 579).
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(texture.create(300, 300));
+        button.setTexture(texture);
+        button.setScale(0.3f, 0.3f);
+        button.setOrigin(170.f, 170.f);
+        button.setPosition(960.f, 540.f);
+        ASSERT_TRUE(target.create(1920, 1080));
+    }
+
+    sf::Texture texture;
+    sf::Sprite button;
+    sf::RenderTexture target;
+};
+
+TEST_F(ButtonTest, PressInsideBoundsOfAnyButton) {
+    struct Case {
+        std::vector<sf::Event> events;
+        bool pressed;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{press(909, 489)}, true, "top left edge is inside"},
+        {{press(998, 578)}, true, "last pixel inside"},
+        {{press(999, 540)}, false, "right edge is outside"},
+        {{press(960, 579)}, false, "bottom edge is outside"},
+        {{press(908, 540)}, false, "left of the button"},
+        {{press(960, 540, sf::Mouse::Right)}, true, "right button"},
+        {{press(960, 540, sf::Mouse::Middle)}, true, "middle button"},
+        {{release(960, 540)}, false, "a release is not a press"},
+        {{move(960, 540)}, false, "a move is not a press"},
+        {{press(960, 540), move(10, 10), release(10, 10)}, true, "later events do not hide a press"},
+        {{press(10, 10), move(960, 540)}, false, "moving onto the button after a press outside"},
+        {{}, false, "no events"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(buttonPressed(c.events, target, button), c.pressed) << c.what;
+}
+
+TEST_F(ButtonTest, PressPositionIsMappedThroughAResizedWindow) {
+    // A window shrunk to 1280 x 720 still shows the whole 1920 x 1080 view.
+    sf::RenderTexture small;
+    ASSERT_TRUE(small.create(1280, 720));
+    small.setView(sf::View(sf::FloatRect(0.f, 0.f, 1920.f, 1080.f)));
+
+    EXPECT_TRUE(buttonPressed({press(640, 360)}, small, button));  // view (960, 540)
+    EXPECT_FALSE(buttonPressed({press(960, 540)}, small, button)); // view (1440, 810)
+    EXPECT_TRUE(buttonPressed({press(960, 540)}, target, button));
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pebblenook needs to build, run and test, when any is missing.
+set -euo pipefail
+
+packages=(
+    g++ make cmake pkg-config
+    libsfml-dev libx11-dev libxtst-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xdotool sox fonts-dejavu-core
+)
+# The font comes from the npm registry when npm is there; otherwise DejaVu stands in.
+command -v npm > /dev/null 2>&1 || packages+=(npm)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2> /dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,424 @@
+#include "harness.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SFML/Audio/InputSoundFile.hpp>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Display* asDisplay(void* display) { return static_cast<Display*>(display); }
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool hasName(Display* display, Window window, const char* name) {
+    char* windowName = nullptr;
+    if (XFetchName(display, window, &windowName) == 0 || windowName == nullptr)
+        return false;
+    const bool same = std::strcmp(windowName, name) == 0;
+    XFree(windowName);
+    return same;
+}
+
+Window findViewable(Display* display, const char* name) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && hasName(display, children[i], name))
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+} // namespace
+
+XServer::XServer(unsigned width, unsigned height) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDERR_FILENO);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start");
+    display = ":" + number;
+}
+
+XServer::~XServer() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "pebblenook-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+std::string runtimeDir() { return PEBBLENOOK_RUNTIME_DIR; }
+
+void copyRuntime(const std::string& target) {
+    fs::copy(runtimeDir(), target, fs::copy_options::recursive);
+}
+
+int countOf(const std::string& text, const std::string& word) {
+    int count = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
+    return count;
+}
+
+bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (true) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        sleepSeconds(0.05);
+    }
+}
+
+GameProcess::GameProcess(const GameOptions& options, const std::string& scratchDir)
+    : outPath(scratchDir + "/stdout.txt"), errPath(scratchDir + "/stderr.txt") {
+    const std::string conf = scratchDir + "/alsoft.conf";
+    {
+        std::ofstream alsoft(conf);
+        if (options.recordTo.empty())
+            alsoft << "[general]\ndrivers=null\n";
+        else
+            alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n[wave]\nfile="
+                   << options.recordTo << "\n";
+    }
+    const std::string dir = options.runtimeDir.empty() ? runtimeDir() : options.runtimeDir;
+
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("DISPLAY", options.display.c_str(), 1);
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        for (const std::string& pair : options.extraEnv)
+            putenv(strdup(pair.c_str()));
+        execl("./pebblenook", "pebblenook", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    display = XOpenDisplay(options.display.c_str());
+    XSetErrorHandler(ignoreXErrors);
+}
+
+GameProcess::~GameProcess() {
+    if (running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (display != nullptr)
+        XCloseDisplay(asDisplay(display));
+}
+
+bool GameProcess::running() {
+    if (pid <= 0 || exitCode != -1)
+        return false;
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == 0)
+        return true;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+int GameProcess::waitExit(double timeoutSeconds) {
+    waitUntil([this] { return !running(); }, timeoutSeconds);
+    return running() ? -1 : exitCode;
+}
+
+bool GameProcess::waitForWindow(double timeoutSeconds) {
+    if (display == nullptr)
+        return false;
+    Display* x = asDisplay(display);
+    if (!waitUntil(
+            [&] {
+                window = findViewable(x, "Pebblenook");
+                return window != 0 || !running();
+            },
+            timeoutSeconds) ||
+        window == 0)
+        return false;
+    // Without a window manager the window opens partly off-screen; bring it to the corner.
+    XMoveWindow(x, window, 0, 0);
+    XSync(x, False);
+    waitUntil(
+        [&] {
+            Window child;
+            int rootX = -1, rootY = -1;
+            XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+            return rootX == 0 && rootY == 0;
+        },
+        5.0);
+    // The first frame is drawn once something other than black shows.
+    return waitUntil(
+        [&] {
+            const sf::Image shot = screenshot();
+            return regionStats(shot, {0, 0, 1920, 1080}).meanLuma > 1.0;
+        },
+        timeoutSeconds);
+}
+
+void GameProcess::moveMouse(int x, int y) {
+    Display* d = asDisplay(display);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+}
+
+void GameProcess::pressButton(unsigned button) {
+    Display* d = asDisplay(display);
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XSync(d, False);
+}
+
+void GameProcess::releaseButton(unsigned button) {
+    Display* d = asDisplay(display);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+    XSync(d, False);
+}
+
+void GameProcess::click(int x, int y, unsigned button) {
+    moveMouse(x, y);
+    sleepSeconds(0.05);
+    pressButton(button);
+    sleepSeconds(0.05);
+    releaseButton(button);
+}
+
+sf::Image GameProcess::screenshot() {
+    Display* d = asDisplay(display);
+    Window root = DefaultRootWindow(d);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(d, root, &attributes);
+    XImage* shot = XGetImage(d, root, 0, 0, attributes.width, attributes.height, AllPlanes,
+                             ZPixmap);
+    sf::Image image;
+    image.create(attributes.width, attributes.height);
+    if (shot == nullptr)
+        return image;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.setPixel(x, y,
+                           sf::Color((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff));
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
+void GameProcess::resizeWindow(unsigned width, unsigned height) {
+    Display* d = asDisplay(display);
+    XResizeWindow(d, window, width, height);
+    XSync(d, False);
+}
+
+void GameProcess::requestClose() {
+    Display* d = asDisplay(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+}
+
+std::string GameProcess::output() const { return readFile(outPath); }
+std::string GameProcess::errors() const { return readFile(errPath); }
+
+RegionStats regionStats(const sf::Image& image, const sf::IntRect& region) {
+    RegionStats stats;
+    const sf::Vector2u size = image.getSize();
+    const int right = std::min<int>(region.left + region.width, size.x);
+    const int bottom = std::min<int>(region.top + region.height, size.y);
+    double sum = 0, sumSquares = 0, bright = 0, count = 0;
+    for (int y = std::max(region.top, 0); y < bottom; ++y)
+        for (int x = std::max(region.left, 0); x < right; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            sum += luma;
+            sumSquares += luma * luma;
+            bright += (c.r > 200 && c.g > 200 && c.b > 200) ? 1 : 0;
+            ++count;
+        }
+    if (count == 0)
+        return stats;
+    stats.meanLuma = sum / count;
+    stats.brightShare = bright / count;
+    stats.lumaSpread = std::sqrt(std::max(0.0, sumSquares / count - stats.meanLuma * stats.meanLuma));
+    return stats;
+}
+
+Recording readWav(const std::string& path) {
+    Recording recording;
+    const std::string data = readFile(path);
+    if (data.size() < 44 || data.compare(0, 4, "RIFF") != 0)
+        return recording;
+    // Walk the chunks: "fmt " gives the format, "data" the samples (its size may be unfinished).
+    std::size_t at = 12;
+    unsigned channels = 1;
+    while (at + 8 <= data.size()) {
+        const std::string id = data.substr(at, 4);
+        uint32_t length = 0;
+        std::memcpy(&length, data.data() + at + 4, 4);
+        const std::size_t body = at + 8;
+        if (id == "fmt ") {
+            uint16_t channelCount = 0;
+            std::memcpy(&channelCount, data.data() + body + 2, 2);
+            std::memcpy(&recording.sampleRate, data.data() + body + 4, 4);
+            channels = std::max<unsigned>(channelCount, 1);
+        } else if (id == "data") {
+            const std::size_t frames = (data.size() - body) / (2 * channels);
+            recording.samples.resize(frames);
+            for (std::size_t i = 0; i < frames; ++i) {
+                int16_t sample = 0;
+                std::memcpy(&sample, data.data() + body + 2 * channels * i, 2);
+                recording.samples[i] = sample / 32768.f;
+            }
+            break;
+        }
+        at = body + length + (length & 1);
+    }
+    return recording;
+}
+
+std::vector<float> decodeTrack(const std::string& path, double from, double seconds,
+                               unsigned sampleRate) {
+    sf::InputSoundFile file;
+    std::vector<float> mono;
+    if (!file.openFromFile(path))
+        return mono;
+    const unsigned channels = file.getChannelCount();
+    const unsigned rate = file.getSampleRate();
+    file.seek(sf::seconds(static_cast<float>(from)));
+    std::vector<sf::Int16> raw(static_cast<std::size_t>(seconds * rate) * channels);
+    raw.resize(file.read(raw.data(), raw.size()));
+    std::vector<float> source(raw.size() / channels);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        float sum = 0;
+        for (unsigned c = 0; c < channels; ++c)
+            sum += raw[i * channels + c];
+        source[i] = sum / (channels * 32768.f);
+    }
+    // Linear resampling is plenty for finding where a track plays.
+    const double step = static_cast<double>(rate) / sampleRate;
+    for (double position = 0; position + 1 < source.size(); position += step) {
+        const std::size_t i = static_cast<std::size_t>(position);
+        const float t = static_cast<float>(position - i);
+        mono.push_back(source[i] * (1 - t) + source[i + 1] * t);
+    }
+    return mono;
+}
+
+Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
+                  double fromSeconds, double toSeconds) {
+    Match best;
+    if (excerpt.empty() || recording.sampleRate == 0)
+        return best;
+    double excerptEnergy = 0;
+    for (float s : excerpt)
+        excerptEnergy += static_cast<double>(s) * s;
+    const long first = std::max(0L, static_cast<long>(fromSeconds * recording.sampleRate));
+    const long last = std::min(static_cast<long>(toSeconds * recording.sampleRate),
+                               static_cast<long>(recording.samples.size()) -
+                                   static_cast<long>(excerpt.size()));
+    for (long offset = first; offset <= last; ++offset) {
+        double dot = 0, energy = 0;
+        for (std::size_t i = 0; i < excerpt.size(); ++i) {
+            const double s = recording.samples[offset + i];
+            dot += s * excerpt[i];
+            energy += s * s;
+        }
+        if (energy <= 0 || excerptEnergy <= 0)
+            continue;
+        const double score = dot / std::sqrt(energy * excerptEnergy);
+        if (score > best.score) {
+            best.score = score;
+            best.seconds = static_cast<double>(offset) / recording.sampleRate;
+        }
+    }
+    return best;
+}
+
+double rms(const Recording& recording, double fromSeconds, double seconds) {
+    const std::size_t first = static_cast<std::size_t>(fromSeconds * recording.sampleRate);
+    const std::size_t count = static_cast<std::size_t>(seconds * recording.sampleRate);
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = first; i < first + count && i < recording.samples.size(); ++i, ++n)
+        sum += static_cast<double>(recording.samples[i]) * recording.samples[i];
+    return n == 0 ? 0 : std::sqrt(sum / n);
+}

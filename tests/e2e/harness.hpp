@@ -1,0 +1,116 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+
+// A private Xvfb server for one test, so games of different tests never share a screen.
+class XServer {
+public:
+    explicit XServer(unsigned width = 1920, unsigned height = 1080);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    std::string display; // ":N"
+
+private:
+    pid_t pid = -1;
+};
+
+// A scratch folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path;
+};
+
+// Copies the built runtime folder (executable, assets, sounds, shaders) into `target`.
+void copyRuntime(const std::string& target);
+
+struct GameOptions {
+    std::string runtimeDir;          // where the game runs; the built runtime folder by default
+    std::string display;             // DISPLAY for the game
+    std::string recordTo;            // a .wav path to record the game's audio, or empty for silence
+    std::vector<std::string> extraEnv; // NAME=value pairs
+};
+
+// The real game executable, started in its runtime folder and driven through the X server.
+class GameProcess {
+public:
+    GameProcess(const GameOptions& options, const std::string& scratchDir);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Waits for the mapped game window, moves it to the screen's top left corner and waits until
+    // the first frame is drawn. False when no window appeared in time.
+    bool waitForWindow(double timeoutSeconds = 20.0);
+
+    // Pointer and buttons, in window pixels.
+    void moveMouse(int x, int y);
+    void click(int x, int y, unsigned button = 1);
+    void pressButton(unsigned button);
+    void releaseButton(unsigned button);
+
+    sf::Image screenshot();
+    void resizeWindow(unsigned width, unsigned height);
+    // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
+    void requestClose();
+    // Exit code, 128 + signal for a killed process, or -1 when it did not end in time.
+    int waitExit(double timeoutSeconds = 20.0);
+    bool running();
+
+    std::string output() const; // everything the game wrote to standard output so far
+    std::string errors() const;  // everything the game wrote to standard error so far
+
+private:
+    void* display = nullptr; // Display*
+    unsigned long window = 0;
+    pid_t pid = -1;
+    int exitCode = -1;
+    std::string outPath;
+    std::string errPath;
+};
+
+// Polls `condition` every 50 ms until it holds or the timeout passes.
+bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds);
+
+// Picture checks.
+struct RegionStats {
+    double meanLuma = 0;     // 0..255
+    double brightShare = 0;  // share of pixels with every channel above 200
+    double lumaSpread = 0;   // standard deviation of luma
+};
+RegionStats regionStats(const sf::Image& image, const sf::IntRect& region);
+
+// Audio checks on a recording made with OpenAL Soft's wave driver.
+struct Recording {
+    unsigned sampleRate = 0;
+    std::vector<float> samples; // mono, -1..1
+};
+Recording readWav(const std::string& path);
+// Mono mix of `seconds` of an audio file starting at `from`, resampled to `sampleRate`.
+std::vector<float> decodeTrack(const std::string& path, double from, double seconds,
+                               unsigned sampleRate);
+struct Match {
+    double seconds = 0; // where in the recording the excerpt starts
+    double score = 0;   // normalised correlation, 1 for a perfect match
+};
+// Best match of `excerpt` in `recording` between `fromSeconds` and `toSeconds`.
+Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
+                  double fromSeconds, double toSeconds);
+double rms(const Recording& recording, double fromSeconds, double seconds);
+
+std::string runtimeDir(); // the built runtime folder
+int countOf(const std::string& text, const std::string& word);

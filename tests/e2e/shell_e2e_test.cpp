@@ -1,0 +1,92 @@
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const sf::IntRect kTitleRegion{825, 300, 300, 75};  // "Pebblenook" at size 50
+const sf::IntRect kFieldRegion{100, 700, 400, 300}; // background only on the start screen
+constexpr int kButtonX = 954;                        // the button image's centre on screen
+constexpr int kButtonY = 534;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
+    XServer server;
+    TempDir scratch;
+    const std::string wav = scratch.path + "/audio.wav";
+    const Clock::time_point started = Clock::now();
+    GameProcess game({"", server.display, wav, {}}, scratch.path);
+    ASSERT_TRUE(game.waitForWindow());
+
+    const sf::Image start = game.screenshot();
+    const RegionStats field = regionStats(start, kFieldRegion);
+    EXPECT_GT(field.meanLuma, 5.0) << "background is black";
+    EXPECT_LT(field.meanLuma, 150.0) << "background too bright for white text";
+    EXPECT_GT(regionStats(start, kTitleRegion).brightShare, 0.03) << "no title";
+
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double clickAt = secondsSince(started);
+    game.click(kButtonX, kButtonY);
+    EXPECT_TRUE(waitUntil(
+        [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0))
+        << "the start screen stayed after the click";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+    EXPECT_EQ(game.output(), "");
+
+    // The menu music plays from before the click; the round music joins at the click.
+    const Recording recording = readWav(wav);
+    ASSERT_GT(recording.sampleRate, 0u);
+    const auto excerpt = [&](const char* track) {
+        return decodeTrack(runtimeDir() + "/sounds/" + track, 0.5, 0.2, recording.sampleRate);
+    };
+    const Match menu = findExcerpt(recording, excerpt("menu.ogg"), 0.0, clickAt);
+    EXPECT_GT(menu.score, 0.9);
+    EXPECT_LT(menu.seconds, clickAt - 0.5);
+    const Match theme = findExcerpt(recording, excerpt("theme.ogg"), clickAt - 1.0, clickAt + 2.5);
+    EXPECT_GT(theme.score, 0.5) << "round music not heard after the click";
+    EXPECT_GT(theme.seconds, menu.seconds + 1.0);
+}
+
+TEST(StartScreen, MissingShadersAreReportedAndTheGameGoesOn) {
+    XServer server;
+    TempDir scratch;
+    const std::string runtime = scratch.path + "/game";
+    copyRuntime(runtime);
+    for (const char* shader : {"bshader.frag", "startbshader.frag", "lv3shader.frag"})
+        fs::remove(runtime + "/shaders/" + shader);
+
+    GameProcess game({runtime, server.display, "", {}}, scratch.path);
+    ASSERT_TRUE(game.waitForWindow());
+    // Without its shader the background is a plain white rectangle.
+    EXPECT_TRUE(waitUntil(
+        [&] { return regionStats(game.screenshot(), kFieldRegion).brightShare > 0.99; }, 10.0));
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+    EXPECT_EQ(game.output(),
+              "Error al cargar el shader\nError al cargar el shader\nError al cargar el shader\n");
+}
+
+TEST(StartScreen, NoDisplayIsAClearError) {
+    TempDir scratch;
+    GameProcess game({"", ":4242", "", {}}, scratch.path);
+    const int code = game.waitExit();
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1);
+    EXPECT_NE(game.errors().find("display"), std::string::npos) << game.errors();
+}
+
+} // namespace
