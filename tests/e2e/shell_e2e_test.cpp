@@ -13,7 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const sf::IntRect kTitleRegion{825, 300, 300, 75};  // "Pebblenook" at size 50
-const sf::IntRect kFieldRegion{100, 700, 400, 300}; // background only on the start screen
+const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the start screen
 constexpr int kButtonX = 954;                        // the button image's centre on screen
 constexpr int kButtonY = 534;
 
@@ -32,6 +32,7 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     const sf::Image start = game.screenshot();
     const RegionStats field = regionStats(start, kFieldRegion);
     EXPECT_GT(field.meanLuma, 5.0) << "background is black";
+    EXPECT_GT(field.lumaSpread, 0.5) << "background is a flat colour";
     EXPECT_LT(field.meanLuma, 150.0) << "background too bright for white text";
     EXPECT_GT(regionStats(start, kTitleRegion).brightShare, 0.03) << "no title";
 
