@@ -191,14 +191,51 @@ void Game::startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& p
 
 void Game::playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed,
                         PlayObjects& play) {
-    (void)events;
-    (void)elapsed;
-    (void)play;
+    window.setMouseCursorVisible(false);
+    for (const sf::Event& event : events)
+        play.level.handleClick(event, window);
+
+    const sf::Vector2f mousePos = window.mapPixelToCoords(sf::Mouse::getPosition(window));
+    const sf::Color color = play.particleSystem.randomColor();
+    play.particleSystem.emit(mousePos, color);
+    play.particleSystem.update();
+
+    if (spawnClock.getElapsedTime() > sf::seconds(play.level.spawnInterval)) {
+        if (std::rand() % 2 == 0)
+            play.level.spawnAllied();
+        else
+            play.level.spawnEnemy();
+        spawnClock.restart();
+    }
+
+    play.crosshair.update(window, elapsed.asSeconds());
+    play.level.update();
+    play.interface.update(play.level.score, play.level.lives);
+    play.level.increaseDifficulty();
+
+    // Lives fall by at most one a frame, so they always pass through exactly 0.
+    if (play.level.lives == 0) {
+        playing = false;
+        gameOver = true;
+        themeMusic.stop();
+        menuMusic.stop();
+        menuMusic.play();
+    }
 }
 
 void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play) {
-    (void)events;
-    (void)play;
+    window.setMouseCursorVisible(true);
+    play.interface.showGameOver(play.level.score);
+    buttonSprite.setPosition(kGameOverButton);
+    buttonSprite2.setPosition(kGameOverButton2);
+
+    if (buttonPressed(events, window, buttonSprite)) {
+        gameOver = false;
+        playing = true;
+        themeMusic.play();
+        play.level.reset();
+        roundClock.restart();
+    }
 }
 
 void Game::drawBackground(Backgrounds& backgrounds) {
@@ -213,9 +250,20 @@ void Game::drawBackground(Backgrounds& backgrounds) {
 }
 
 void Game::drawScreen(PlayObjects& play) {
-    (void)play;
     if (startScreen) {
         window.draw(titleText);
+        window.draw(buttonSprite2);
+        window.draw(buttonSprite);
+    }
+    if (playing) {
+        play.particleSystem.draw(window);
+        play.level.draw(window);
+        window.draw(play.crosshair.sprite2);
+        window.draw(play.crosshair.sprite);
+        play.interface.draw(window);
+    }
+    if (gameOver) {
+        play.interface.drawGameOver(window);
         window.draw(buttonSprite2);
         window.draw(buttonSprite);
     }

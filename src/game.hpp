@@ -97,7 +97,5 @@ public:
     sf::RenderWindow window;
 
 private:
-    void enterRound(PlayObjects& play);
-
     std::vector<sf::Event> frameEvents; // this frame's events, in order; never kept longer
 };
