@@ -1,0 +1,37 @@
+#include "mixer.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace assetgen {
+
+Mixer::Mixer(std::size_t samples)
+    : stem(samples, 0.f), left(samples, 0.f), right(samples, 0.f), echo(samples, 0.f),
+      roomLeft(samples, 0.f), roomRight(samples, 0.f) {}
+
+Buffer& Mixer::freshStem() {
+    std::fill(stem.begin(), stem.end(), 0.f);
+    return stem;
+}
+
+void Mixer::add(const Buffer& source, const Send& send) {
+    mixInto(left, right, source, send.gain, send.pan);
+    if (send.room > 0.f)
+        mixInto(roomLeft, roomRight, source, send.room, send.pan);
+    if (send.echo > 0.f) {
+        for (std::size_t n = 0; n < echo.size(); ++n)
+            echo[n] += source[n] * send.echo;
+    }
+}
+
+StereoTrack Mixer::finish(const MasterSettings& settings) {
+    addEcho(left, right, echo, settings.echoSeconds, settings.echoFeedback, settings.echoLevel);
+    addReverb(left, right, roomLeft, roomRight, settings.roomSize, 1.f);
+    masterStereo(left, right, settings.rmsDb, kMusicCeilingDb);
+    constexpr float kFadeIn = 0.005f; // seconds
+    fadeEdges(left, kFadeIn, settings.fadeOutSeconds);
+    fadeEdges(right, kFadeIn, settings.fadeOutSeconds);
+    return {std::move(left), std::move(right)};
+}
+
+} // namespace assetgen
