@@ -7,7 +7,7 @@ namespace assetgen {
 
 namespace {
 
-constexpr float kFadeIn = 0.002f; // seconds
+constexpr float kFadeIn = 0.003f; // seconds
 constexpr float kFadeOut = 0.01f; // seconds
 
 // Adds one voice whose pitch follows `pitchHz(t)` and loudness `env` (t in seconds from start).

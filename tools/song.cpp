@@ -1,5 +1,7 @@
 #include "song.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -101,6 +103,19 @@ void addFill(Score& score, double barBeat, int which) {
             {barBeat + 2.0 + i * 2.0 * kSixteenth / 1.5, Drum::Tom, 0.9f, toms[i]});
 }
 
+// A chord that borrows a note from outside the scale (the E major of A minor, with its G#)
+// also lends it to the harmony: G under E major becomes G#.
+float fitToChord(float pitch, const Chord& chord, const std::vector<int>& scale) {
+    const int pitchClass = static_cast<int>(std::lround(pitch)) % 12;
+    for (int tone : chord.tones) {
+        const int borrowed = (chord.root + tone) % 12;
+        const bool outsideScale = std::find(scale.begin(), scale.end(), borrowed) == scale.end();
+        if (outsideScale && borrowed == (pitchClass + 1) % 12)
+            return pitch + 1.f;
+    }
+    return pitch;
+}
+
 } // namespace
 
 Score writeScore(const std::vector<Section>& sections, const Registers& registers,
@@ -149,9 +164,12 @@ Score writeScore(const std::vector<Section>& sections, const Registers& register
             phraseBeat = addMelody(*voice, phrase, phraseBeat);
         for (std::size_t i = firstNote, end = voice->size(); i < end; ++i) {
             const Note note = (*voice)[i];
-            if (section.harmony)
-                score.harmony.push_back(
-                    {note.beat, note.beats, diatonicShift(note.pitch, -2, scale), note.velocity});
+            if (section.harmony) {
+                const auto bar = static_cast<std::size_t>((note.beat - beat) / kBeatsPerBar);
+                const float pitch = fitToChord(diatonicShift(note.pitch, -2, scale),
+                                               chords[bar % chords.size()], scale);
+                score.harmony.push_back({note.beat, note.beats, pitch, note.velocity});
+            }
             if (section.octave)
                 voice->push_back({note.beat, note.beats, note.pitch + 12.f, note.velocity * 0.45f});
         }
