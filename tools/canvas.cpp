@@ -22,11 +22,6 @@ Colour mix(const Colour& from, const Colour& to, float amount) {
             from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
 }
 
-Colour withAlpha(Colour colour, float alpha) {
-    colour.a = alpha;
-    return colour;
-}
-
 namespace sdf {
 
 float circle(sf::Vector2f p, sf::Vector2f centre, float radius) {

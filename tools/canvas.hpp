@@ -17,7 +17,6 @@ struct Colour {
 };
 
 Colour mix(const Colour& from, const Colour& to, float amount);
-Colour withAlpha(Colour colour, float alpha);
 
 // Signed distance in pixels from a point to a shape: negative inside, positive outside.
 using Shape = std::function<float(sf::Vector2f)>;
@@ -29,8 +28,8 @@ float circle(sf::Vector2f p, sf::Vector2f centre, float radius);
 float segment(sf::Vector2f p, sf::Vector2f a, sf::Vector2f b); // unsigned, to the line segment
 // A closed polygon, vertices in order; exact for concave outlines too.
 float polygon(sf::Vector2f p, const std::vector<sf::Vector2f>& vertices);
-// The centre line of an arc from startAngle to endAngle (radians, counter-clockwise on screen
-// is clockwise in texture coordinates: angles follow atan2 of texture y over x).
+// Unsigned, to the centre line of an arc from startAngle to endAngle: radians as atan2 of
+// picture coordinates (y down), so angles grow clockwise on screen.
 float arc(sf::Vector2f p, sf::Vector2f centre, float radius, float startAngle, float endAngle);
 } // namespace sdf
 
@@ -50,14 +49,12 @@ public:
     // Writes an 8-bit RGBA PNG; false when the file could not be written.
     bool savePng(const std::string& path) const;
 
-private:
-    void blend(unsigned x, unsigned y, const Colour& colour, float coverage);
-
-public:
     const unsigned width;  // pixels
     const unsigned height; // pixels
 
 private:
+    void blend(unsigned x, unsigned y, const Colour& colour, float coverage);
+
     std::vector<Colour> pixels; // premultiplied while painting
 };
 

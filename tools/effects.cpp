@@ -26,7 +26,14 @@ std::function<float(float)> glide(float from, float to, float seconds) {
     return [=](float t) { return from * std::pow(to / from, std::min(t / seconds, 1.f)); };
 }
 
-Buffer finish(Buffer samples) {
+// Levels a finished effect. `drive` above 1 saturates it first, which thickens a short hit so
+// it holds its own over the round music at the same peak.
+Buffer finish(Buffer samples, float drive = 1.f) {
+    if (drive > 1.f) {
+        normalisePeak(samples, 0.f);
+        for (float& s : samples)
+            s = std::tanh(drive * s);
+    }
     normalisePeak(samples, kEffectPeakDb);
     fadeEdges(samples, kFadeIn, kFadeOut);
     return samples;
@@ -45,15 +52,15 @@ Buffer makeEnemyHit1() {
     // A short hiss on the attack, high-passed so it only adds snap.
     Buffer hiss(toSamples(0.04));
     addVoice(hiss, 0.f, 0.01f, Oscillator{Wave::Noise, 0.5f, 11u}, {0.001f, 0.02f, 0.f, 0.03f},
-             0.4f, [](float) { return 44100.f; });
+             0.4f, [](float) { return static_cast<float>(kSampleRate); });
     Filter high{2500.f, 0.7f};
     for (std::size_t n = 0; n < hiss.size(); ++n)
         out[n] += high.process(hiss[n]).high;
-    return finish(out);
+    return finish(out, 2.f);
 }
 
 Buffer makeEnemyHit2() {
-    Buffer out(toSamples(0.3));
+    Buffer out(toSamples(0.26));
     // Noise through a band-pass that falls from bright to dull: the crunch.
     Oscillator noise{Wave::Noise, 0.5f, 23u};
     const Envelope crunch{0.001f, 0.2f, 0.f, 0.1f};
@@ -69,7 +76,7 @@ Buffer makeEnemyHit2() {
     // A tiny square blip on top marks the moment of the hit.
     addVoice(out, 0.f, 0.015f, Oscillator{Wave::Square, 0.25f}, {0.001f, 0.03f, 0.f, 0.02f}, 0.25f,
              glide(880.f, 660.f, 0.03f));
-    return finish(out);
+    return finish(out, 2.5f);
 }
 
 Buffer makeEnemyHit3() {
@@ -84,7 +91,7 @@ Buffer makeEnemyHit3() {
     // A soft octave above the second note makes it shine.
     addVoice(out, 0.055f, 0.03f, Oscillator{Wave::Triangle}, ring, 0.3f,
              [](float) { return midiToHz(100.f); });
-    return finish(out);
+    return finish(out, 1.5f);
 }
 
 Buffer makeAlliedHit() {
@@ -107,7 +114,7 @@ Buffer makeAlliedHit() {
     Filter low{1800.f, 0.7f};
     for (float& s : out)
         s = low.process(s).low;
-    return finish(out);
+    return finish(out, 1.5f);
 }
 
 Buffer makeEnemyEscape() {

@@ -5,7 +5,7 @@
 namespace assetgen {
 
 // The five sound effects, mono, peaks at kEffectPeakDb and silent at both ends.
-constexpr float kEffectPeakDb = -3.f;
+constexpr float kEffectPeakDb = -3.5f; // dBFS, with room for the encoder's overshoot
 
 Buffer makeEnemyHit1();   // a bright zap that drops into a pop
 Buffer makeEnemyHit2();   // a crunchy smash with a low thump

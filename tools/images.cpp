@@ -93,15 +93,12 @@ bool writeEnemyImage(const std::string& path) {
         return mix(rgb(196, 40, 16), rgb(240, 92, 30), lightFrom(p, c, 27.f));
     });
 
-    // Slanted eyes, mirrored about the vertical axis, lower inner corners make the frown.
+    // Slanted eyes with their outer corners raised: the scowl.
     const auto eye = [&](float side) {
-        std::vector<sf::Vector2f> quad{{c.x + side * 4.f, c.y - 1.f},
-                                       {c.x + side * 21.f, c.y - 11.f},
-                                       {c.x + side * 19.f, c.y + 2.f},
-                                       {c.x + side * 7.f, c.y + 7.f}};
-        if (side < 0.f)
-            std::reverse(quad.begin(), quad.end());
-        return quad;
+        return std::vector<sf::Vector2f>{{c.x + side * 4.f, c.y - 1.f},
+                                         {c.x + side * 21.f, c.y - 11.f},
+                                         {c.x + side * 19.f, c.y + 2.f},
+                                         {c.x + side * 7.f, c.y + 7.f}};
     };
     const std::vector<sf::Vector2f> leftEye = eye(-1.f);
     const std::vector<sf::Vector2f> rightEye = eye(1.f);

@@ -9,18 +9,13 @@ Mixer::Mixer(std::size_t samples)
     : stem(samples, 0.f), left(samples, 0.f), right(samples, 0.f), echo(samples, 0.f),
       roomLeft(samples, 0.f), roomRight(samples, 0.f) {}
 
-Buffer& Mixer::freshStem() {
-    std::fill(stem.begin(), stem.end(), 0.f);
-    return stem;
-}
-
-void Mixer::add(const Buffer& source, const Send& send) {
+void Mixer::drain(Buffer& source, const Send& send) {
     mixInto(left, right, source, send.gain, send.pan);
     if (send.room > 0.f)
         mixInto(roomLeft, roomRight, source, send.room, send.pan);
-    if (send.echo > 0.f) {
-        for (std::size_t n = 0; n < echo.size(); ++n)
-            echo[n] += source[n] * send.echo;
+    for (std::size_t n = 0; n < source.size(); ++n) {
+        echo[n] += source[n] * send.echo;
+        source[n] = 0.f;
     }
 }
 

@@ -29,9 +29,10 @@ class Mixer {
 public:
     explicit Mixer(std::size_t samples);
 
-    // A cleared buffer of the song's length to render the next stem into.
-    Buffer& freshStem();
-    void add(const Buffer& stem, const Send& send);
+    // A silent buffer of the song's length to render the next stem into.
+    Buffer& freshStem() { return stem; }
+    // Mixes the stem in and leaves it silent again for the next one.
+    void drain(Buffer& stem, const Send& send);
     StereoTrack finish(const MasterSettings& settings);
 
 private:

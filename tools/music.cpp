@@ -295,12 +295,12 @@ StereoTrack makeThemeMusic() {
         if (duckDepth > 0.f)
             for (std::size_t n = 0; n < total; ++n)
                 stem[n] *= 1.f - duckDepth + duckDepth * duck[n];
-        mixer.add(stem, send);
+        mixer.drain(stem, send);
     };
     const auto hit = [&](const std::vector<Hit>& hits, std::uint32_t seed, const Send& send) {
         Buffer& stem = mixer.freshStem();
         renderDrums(stem, hits, bpm, seed);
-        mixer.add(stem, send);
+        mixer.drain(stem, send);
     };
 
     play(score.lead, lead, 101, {0.30f, 0.f, 0.10f, 0.f});
@@ -370,12 +370,12 @@ StereoTrack makeMenuMusic() {
                           const Send& send) {
         Buffer& stem = mixer.freshStem();
         renderPart(stem, notes, instrument, bpm, seed);
-        mixer.add(stem, send);
+        mixer.drain(stem, send);
     };
     const auto hit = [&](const std::vector<Hit>& hits, std::uint32_t seed, const Send& send) {
         Buffer& stem = mixer.freshStem();
         renderDrums(stem, hits, bpm, seed);
-        mixer.add(stem, send);
+        mixer.drain(stem, send);
     };
 
     play(score.lead, lead, 201, {0.32f, 0.05f, 0.12f, 0.35f});

@@ -30,7 +30,8 @@ public:
     float read() const { return line[index]; }
     void write(float value) {
         line[index] = value;
-        index = (index + 1) % line.size();
+        if (++index == line.size())
+            index = 0;
     }
 
 private:
