@@ -80,7 +80,11 @@ std::vector<Section> themeSections() {
     const std::string chorusChords = "F G Em Am F G E E";
     return {
         // Intro: pads and a ticking arpeggio, then the beat and bass come in.
-        Section{4, hookChords}.withPad(0.6f).withArp(kArpUp, 0.25).withDrums(kHatsOnly),
+        Section{4, hookChords}
+            .withPad(0.7f)
+            .withArp(kArpUp, 0.25)
+            .withBass(kHeldBass)
+            .withDrums(kHatsOnly),
         Section{4, hookChords}
             .withPad(0.8f)
             .withArp(kArpUp, 0.25)
