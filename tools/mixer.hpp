@@ -6,7 +6,7 @@
 namespace assetgen {
 
 // Where one stem goes: its level and place in the stereo field, and how much of it feeds the
-// echo and the room.
+// echo and the room (both of which spread it across the field themselves).
 struct Send {
     float gain;
     float pan; // -1 left, +1 right
@@ -40,8 +40,7 @@ private:
     Buffer left;
     Buffer right;
     Buffer echo;
-    Buffer roomLeft;
-    Buffer roomRight;
+    Buffer room;
 };
 
 } // namespace assetgen

@@ -284,10 +284,11 @@ StereoTrack makeThemeMusic() {
     pad.wave = Wave::Saw;
     pad.envelope = {0.25f, 0.6f, 0.75f, 0.5f};
     pad.cutoffHz = 1300.f;
-    pad.detuneCents = 7.f;
+    pad.tuneCents = 6.f;
     pad.legato = 1.f;
+    // The two sides are tuned apart and beat against each other, which widens the pad.
     Instrument padRight = pad;
-    padRight.detuneCents = -11.f; // the two sides beat differently, which widens the pad
+    padRight.tuneCents = -6.f;
 
     // The pads, bass and arpeggio breathe with the kick.
     const Buffer duck = kickDuck(score.drums, bpm, total, 1.f);
@@ -313,8 +314,8 @@ StereoTrack makeThemeMusic() {
     play(score.bell, bell, 104, {0.55f, -0.2f, 0.3f, 0.f});
     play(score.arp, arp, 105, {0.30f, -0.45f, 0.08f, 0.f}, 0.45f);
     play(score.bass, bass, 106, {0.30f, 0.f}, 0.25f);
-    play(score.pad, pad, 107, {0.11f, -0.7f, 0.f, 0.05f}, 0.45f);
-    play(score.pad, padRight, 108, {0.11f, 0.7f, 0.f, 0.05f}, 0.45f);
+    play(score.pad, pad, 107, {0.095f, -0.7f, 0.f, 0.05f}, 0.45f);
+    play(score.pad, padRight, 108, {0.095f, 0.7f, 0.f, 0.05f}, 0.45f);
     hit(score.drums, 109, {0.55f, 0.f, 0.f, 0.12f});
     hit(score.hats, 110, {0.50f, 0.3f});
     hit(score.cymbals, 111, {0.40f, -0.3f});
@@ -364,10 +365,10 @@ StereoTrack makeMenuMusic() {
     pad.wave = Wave::Saw;
     pad.envelope = {0.9f, 1.f, 0.8f, 1.4f};
     pad.cutoffHz = 900.f;
-    pad.detuneCents = 8.f;
+    pad.tuneCents = 7.f;
     pad.legato = 1.f;
     Instrument padRight = pad;
-    padRight.detuneCents = -10.f;
+    padRight.tuneCents = -7.f;
 
     Mixer mixer{total};
     const auto play = [&](const Part& notes, const Instrument& instrument, std::uint32_t seed,
@@ -387,8 +388,8 @@ StereoTrack makeMenuMusic() {
     play(score.harmony, harmony, 203, {0.16f, -0.3f});
     play(score.arp, keys, 204, {0.26f, -0.35f, 0.f, 0.3f});
     play(score.bass, bass, 205, {0.36f, 0.f});
-    play(score.pad, pad, 206, {0.12f, -0.8f, 0.f, 0.1f});
-    play(score.pad, padRight, 207, {0.12f, 0.8f, 0.f, 0.1f});
+    play(score.pad, pad, 206, {0.10f, -0.8f, 0.f, 0.1f});
+    play(score.pad, padRight, 207, {0.10f, 0.8f, 0.f, 0.1f});
     hit(score.drums, 208, {0.25f, 0.f});
     hit(score.hats, 209, {0.3f, 0.35f, 0.f, 0.2f});
 

@@ -15,6 +15,6 @@ StereoTrack makeThemeMusic();
 // Start and game-over screens: C major, 84 beats a minute, calm, a little over a minute.
 StereoTrack makeMenuMusic();
 
-constexpr float kMusicCeilingDb = -2.3f; // leaves room for the encoder's overshoot under -1 dBFS
+constexpr float kMusicCeilingDb = -3.f; // leaves room for the encoder's overshoot under -1 dBFS
 
 } // namespace assetgen

@@ -197,7 +197,7 @@ void renderPart(Buffer& out, const Part& part, const Instrument& instrument, dou
         Oscillator layer{instrument.layerWave, 0.5f, ++noteSeed};
         Filter filter{instrument.cutoffHz, instrument.resonance};
         EnvelopeRun envelope{instrument.envelope, held};
-        const float baseHz = midiToHz(note.pitch);
+        const float baseHz = midiToHz(note.pitch + instrument.tuneCents / 100.f);
         const float gain = instrument.gain * note.velocity;
         for (std::size_t n = 0; n < count; ++n) {
             float hz = baseHz;

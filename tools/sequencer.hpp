@@ -47,6 +47,7 @@ struct Instrument {
     float cutoffHz = 0.f; // low-pass; 0 leaves the tone open
     float resonance = 0.7f;
     float cutoffTrackEnvelope = 0.f; // extra cutoff, as a multiple, that follows the envelope
+    float tuneCents = 0.f;           // the whole instrument this far sharp (or flat)
     float detuneCents = 0.f;         // a second voice this far sharp when not zero
     Wave layerWave = Wave::Sine;
     float layerGain = 0.f; // a second waveform at the same pitch, for body

@@ -205,17 +205,15 @@ void addEcho(Buffer& left, Buffer& right, const Buffer& send, float delaySeconds
     }
 }
 
-void addReverb(Buffer& left, Buffer& right, const Buffer& sendLeft, const Buffer& sendRight,
-               float roomSize, float level) {
-    constexpr std::size_t kSpread = 19; // samples between the two sides' tunings
-    constexpr float kInputGain = 0.03f; // keeps eight summed combs near unity
+void addReverb(Buffer& left, Buffer& right, const Buffer& send, float roomSize, float level) {
+    constexpr std::size_t kSpread = 19;  // samples between the two sides' tunings
+    constexpr float kInputGain = 0.022f; // keeps eight summed combs near unity
     Room roomLeft{0, roomSize};
     Room roomRight{kSpread, roomSize};
     for (std::size_t n = 0; n < left.size(); ++n) {
-        const float inLeft = n < sendLeft.size() ? sendLeft[n] : 0.f;
-        const float inRight = n < sendRight.size() ? sendRight[n] : 0.f;
-        left[n] += roomLeft.process(inLeft * kInputGain) * level;
-        right[n] += roomRight.process(inRight * kInputGain) * level;
+        const float in = (n < send.size() ? send[n] : 0.f) * kInputGain;
+        left[n] += roomLeft.process(in) * level;
+        right[n] += roomRight.process(in) * level;
     }
 }
 
@@ -262,7 +260,8 @@ void fadeEdges(Buffer& samples, float fadeInSeconds, float fadeOutSeconds) {
         samples[samples.size() - 1 - n] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * n / out));
 }
 
-void masterStereo(Buffer& left, Buffer& right, float rmsDb, float ceilingDb) {
+void masterStereo(Buffer& left, Buffer& right, float rmsDb, float ceilingDb, Buffer& work,
+                  Buffer& moreWork) {
     const std::size_t count = std::min(left.size(), right.size());
     const float rms = std::sqrt(0.5f * (rmsOf(left) * rmsOf(left) + rmsOf(right) * rmsOf(right)));
     if (rms <= 0.f)
@@ -271,7 +270,8 @@ void masterStereo(Buffer& left, Buffer& right, float rmsDb, float ceilingDb) {
     const float ceiling = dbToGain(ceilingDb);
 
     // The gain each sample needs to stay under the ceiling.
-    std::vector<float> needed(count);
+    Buffer& needed = work;
+    needed.resize(count);
     for (std::size_t n = 0; n < count; ++n) {
         const float peak = std::max(std::abs(left[n]), std::abs(right[n])) * makeUp;
         needed[n] = peak > ceiling ? ceiling / peak : 1.f;
@@ -281,7 +281,8 @@ void masterStereo(Buffer& left, Buffer& right, float rmsDb, float ceilingDb) {
     constexpr double kLookSeconds = 0.003;
     constexpr double kReleaseSeconds = 0.08;
     const std::size_t look = toSamples(kLookSeconds);
-    std::vector<float> gain(count);
+    Buffer& gain = moreWork;
+    gain.resize(count);
     std::deque<std::size_t> window; // indices of a rising run of minima
     for (std::size_t n = 0; n < count + look; ++n) {
         if (n < count) {

@@ -96,9 +96,9 @@ private:
 void addEcho(Buffer& left, Buffer& right, const Buffer& send, float delaySeconds, float feedback,
              float level);
 
-// A small Schroeder-style room: parallel combs into series all-passes, different per side.
-void addReverb(Buffer& left, Buffer& right, const Buffer& sendLeft, const Buffer& sendRight,
-               float roomSize, float level);
+// A small Schroeder-style room: parallel combs into series all-passes, tuned differently on
+// each side so one send spreads across both.
+void addReverb(Buffer& left, Buffer& right, const Buffer& send, float roomSize, float level);
 
 // Adds `source` into the stereo pair at `pan` (-1 left, +1 right, constant power).
 void mixInto(Buffer& left, Buffer& right, const Buffer& source, float gain, float pan);
@@ -111,6 +111,8 @@ void normalisePeak(Buffer& samples, float peakDb);
 // Short fades at both ends, so a sound starts and stops without a click.
 void fadeEdges(Buffer& samples, float fadeInSeconds, float fadeOutSeconds);
 // Brings a stereo mix to `rmsDb`, then a look-ahead limiter keeps every peak under `ceilingDb`.
-void masterStereo(Buffer& left, Buffer& right, float rmsDb, float ceilingDb);
+// `work` and `moreWork` are scratch space of the mix's length; what they held is lost.
+void masterStereo(Buffer& left, Buffer& right, float rmsDb, float ceilingDb, Buffer& work,
+                  Buffer& moreWork);
 
 } // namespace assetgen
