@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -60,6 +61,8 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     const Match theme = findExcerpt(recording, excerpt("theme.ogg"), clickAt - 1.0, clickAt + 2.5);
     EXPECT_GT(theme.score, 0.5) << "round music not heard after the click";
     EXPECT_GT(theme.seconds, menu.seconds + 1.0);
+    std::printf("click %.2f s; menu at %.2f s (%.2f); round music at %.2f s (%.2f)\n", clickAt,
+                menu.seconds, menu.score, theme.seconds, theme.score);
 }
 
 TEST(StartScreen, MissingShadersAreReportedAndTheGameGoesOn) {
