@@ -119,6 +119,15 @@ TempDir::~TempDir() {
 
 std::string runtimeDir() { return PEBBLENOOK_RUNTIME_DIR; }
 
+void saveShot(const sf::Image& shot, const std::string& name) {
+    const std::string folder = std::string(PEBBLENOOK_BINARY_DIR) + "/screenshots";
+    fs::create_directories(folder);
+    sf::Image window;
+    window.create(1920, 1080);
+    window.copy(shot, 0, 0, {0, 0, 1920, 1080});
+    window.saveToFile(folder + "/" + name);
+}
+
 void copyRuntime(const std::string& target) {
     fs::copy(runtimeDir(), target, fs::copy_options::recursive);
 }

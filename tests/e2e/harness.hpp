@@ -113,4 +113,6 @@ Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
 double rms(const Recording& recording, double fromSeconds, double seconds);
 
 std::string runtimeDir(); // the built runtime folder
+// Keeps the game window's part of a screenshot as build/screenshots/<name> (the README's pictures).
+void saveShot(const sf::Image& shot, const std::string& name);
 int countOf(const std::string& text, const std::string& word);

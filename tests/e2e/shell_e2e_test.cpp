@@ -31,6 +31,7 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     ASSERT_TRUE(game.waitForWindow());
 
     const sf::Image start = game.screenshot();
+    saveShot(start, "start.png");
     const RegionStats field = regionStats(start, kFieldRegion);
     EXPECT_GT(field.meanLuma, 5.0) << "background is black";
     EXPECT_GT(field.lumaSpread, 0.5) << "background is a flat colour";
