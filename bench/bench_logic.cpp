@@ -28,7 +28,7 @@ constexpr unsigned kImageSize = 143; // pixels, as the game's target images
 constexpr int kLiveTargets = 3;      // about as many as stand at the start pace
 
 // A round target: a shaded disc on a transparent square, so the PNG decodes like a real one.
-void drawStandIn(const fs::path &path, sf::Color tint) {
+void drawStandIn(const fs::path& path, sf::Color tint) {
     sf::Image image;
     image.create(kImageSize, kImageSize, sf::Color::Transparent);
     const float centre = kImageSize / 2.f;
@@ -47,8 +47,8 @@ void drawStandIn(const fs::path &path, sf::Color tint) {
     image.saveToFile(path.string());
 }
 
-void provideImage(const fs::path &folder, const char *name, sf::Color tint,
-                  benchmark::State &state) {
+void provideImage(const fs::path& folder, const char* name, sf::Color tint,
+                  benchmark::State& state) {
     const fs::path game = fs::path(PEBBLENOOK_RUNTIME_DIR) / "assets" / name;
     const fs::path copy = folder / "assets" / name;
     if (fs::exists(game)) {
@@ -64,7 +64,7 @@ void provideImage(const fs::path &folder, const char *name, sf::Color tint,
 // target leaves while it is being measured.
 class Round {
 public:
-    explicit Round(benchmark::State &state) : previous(fs::current_path()) {
+    explicit Round(benchmark::State& state) : previous(fs::current_path()) {
         std::string pattern = (fs::temp_directory_path() / "pebblenook-bench-XXXXXX").string();
         folder = mkdtemp(pattern.data());
         fs::create_directories(folder / "assets");
@@ -107,13 +107,13 @@ private:
     sf::Event frameEvent{};
 };
 
-void frameWithoutSpawn(benchmark::State &state) {
+void frameWithoutSpawn(benchmark::State& state) {
     Round round(state);
     for (auto _ : state)
         round.frameLogic();
 }
 
-void frameWithEnemySpawn(benchmark::State &state) {
+void frameWithEnemySpawn(benchmark::State& state) {
     Round round(state);
     for (auto _ : state) {
         round.frameLogic();

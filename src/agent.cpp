@@ -23,11 +23,11 @@ Agent::Agent() : positions(kSlots) {
 
 Agent::~Agent() = default;
 
-void Agent::setTexture(sf::Texture &texture) { sprite.setTexture(texture); }
+void Agent::setTexture(sf::Texture& texture) { sprite.setTexture(texture); }
 
-int Agent::onTimeout(SoundArray &) { return 0; }
+int Agent::onTimeout(SoundArray&) { return 0; }
 
-int Agent::onClick(SoundArray &) {
+int Agent::onClick(SoundArray&) {
     std::cout << "Agent";
     return 0;
 }
@@ -46,7 +46,7 @@ void Agent::setRandomPosition() {
         usedSlots.clear();
     }
 
-    const sf::Vector2i &slot = positions[static_cast<std::size_t>(slotIndex)];
+    const sf::Vector2i& slot = positions[static_cast<std::size_t>(slotIndex)];
     const sf::Vector2f positionVector(static_cast<float>(slot.x), static_cast<float>(slot.y));
     sprite.setPosition(positionVector);
 }

@@ -9,15 +9,15 @@ constexpr int kHitPoints = -100;     // hitting a friend costs more than an enem
 
 } // namespace
 
-void Allied::setTexture(sf::Texture &texture) {
+void Allied::setTexture(sf::Texture& texture) {
     Agent::setTexture(texture);
     sprite.setScale(kTargetScale, kTargetScale);
 }
 
 // A friend that leaves in time is no loss.
-int Allied::onTimeout(SoundArray &) { return 0; }
+int Allied::onTimeout(SoundArray&) { return 0; }
 
-int Allied::onClick(SoundArray &sounds) {
+int Allied::onClick(SoundArray& sounds) {
     std::cout << "Ally";
     sounds[kAlliedHitSound].play();
     return kHitPoints;

@@ -14,8 +14,8 @@ namespace {
 
 // Sound files in the order of SoundIndex, each with the message printed when it fails to load.
 struct SoundFile {
-    const char *path;
-    const char *loadError;
+    const char* path;
+    const char* loadError;
 };
 const std::array<SoundFile, 5> kSoundFiles{{
     {"./sounds/enemy1.ogg", "error al cargar sonido enemy1"},
@@ -26,9 +26,9 @@ const std::array<SoundFile, 5> kSoundFiles{{
 }};
 constexpr float kSoundVolume = 60.f; // of SFML's 100
 
-constexpr const char *kEnemyImagePath = "./assets/enemy.png";
-constexpr const char *kAlliedImagePath = "./assets/allied.png";
-constexpr const char *kTextureError = "textura no cargada level";
+constexpr const char* kEnemyImagePath = "./assets/enemy.png";
+constexpr const char* kAlliedImagePath = "./assets/allied.png";
+constexpr const char* kTextureError = "textura no cargada level";
 
 constexpr int kStartLives = 3;
 constexpr int kStartScore = 0;
@@ -41,8 +41,8 @@ constexpr float kAimOffset = 50.f;  // view pixels from a sprite's top-left to i
 
 // Creates a target of one kind with its image and a free slot, and lists it as the newest.
 template <class Kind>
-void spawnTarget(std::vector<std::unique_ptr<Agent>> &agents, sf::Texture &texture,
-                 const char *imagePath) {
+void spawnTarget(std::vector<std::unique_ptr<Agent>>& agents, sf::Texture& texture,
+                 const char* imagePath) {
     auto target = std::make_unique<Kind>();
     // Every live target of this kind shows the one texture, so they all take the image read now.
     if (!texture.loadFromFile(imagePath, sf::IntRect()))
@@ -78,9 +78,9 @@ void Level::reset() {
     difficultyClock.restart();
 }
 
-void Level::draw(sf::RenderTarget &window) {
+void Level::draw(sf::RenderTarget& window) {
     // Oldest first, so newer targets cover older ones where they overlap.
-    for (const auto &agent : agents)
+    for (const auto& agent : agents)
         window.draw(agent->sprite, sf::RenderStates::Default);
 }
 
@@ -107,7 +107,7 @@ void Level::increaseDifficulty() {
     }
 }
 
-void Level::handleClick(const sf::Event &event, const sf::RenderTarget &window) {
+void Level::handleClick(const sf::Event& event, const sf::RenderTarget& window) {
     if (event.type != sf::Event::MouseButtonPressed || event.mouseButton.button != sf::Mouse::Left)
         return;
 

@@ -123,7 +123,7 @@ protected:
         std::vector<sf::Int16> samples(fixtures::kSoundSamples, 1000);
         ASSERT_TRUE(
             buffer.loadFromSamples(samples.data(), samples.size(), 1, fixtures::kSampleRate));
-        for (auto &sound : sounds)
+        for (auto& sound : sounds)
             sound.setBuffer(buffer);
     }
 
@@ -134,7 +134,7 @@ protected:
 TEST_F(TargetHandlers, returnSoundAndWord) {
     enum class Handler { Click, Timeout };
     struct Case {
-        const char *name;
+        const char* name;
         std::function<std::unique_ptr<Agent>()> make;
         Handler handler;
         int result;
@@ -152,7 +152,7 @@ TEST_F(TargetHandlers, returnSoundAndWord) {
         {"plain target hit", plain, Handler::Click, 0, {}, "Agent"},
         {"plain target leaves", plain, Handler::Timeout, 0, {}, ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::stopAll(sounds);
         std::unique_ptr<Agent> target = c.make();
@@ -212,7 +212,7 @@ TEST(TargetTexture, kindsShowTheWholeImageAtSevenTenths) {
     const sf::IntRect wholeImage(0, 0, fixtures::kImageSize, fixtures::kImageSize);
 
     struct Case {
-        const char *name;
+        const char* name;
         std::unique_ptr<Agent> target;
         sf::Vector2f scale;
     };
@@ -221,7 +221,7 @@ TEST(TargetTexture, kindsShowTheWholeImageAtSevenTenths) {
         {"ally", std::make_unique<Allied>(), {0.7f, 0.7f}},
         {"plain target", std::make_unique<Agent>(), {1.f, 1.f}},
     };
-    for (Case &c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int call = 0; call < 2; ++call) {
             c.target->setTexture(texture);

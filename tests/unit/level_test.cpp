@@ -64,16 +64,16 @@ protected:
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
 
-    template <class Kind> Kind &addTarget(sf::Vector2f topLeft) {
+    template <class Kind> Kind& addTarget(sf::Vector2f topLeft) {
         auto target = std::make_unique<Kind>();
         target->sprite.setPosition(topLeft);
-        Kind &ref = *target;
+        Kind& ref = *target;
         level->agents.push_back(std::move(target));
         return ref;
     }
 
     // Hands one event to the level as the frame loop does; returns what went to stdout.
-    std::string click(const sf::Event &event) {
+    std::string click(const sf::Event& event) {
         testing::internal::CaptureStdout();
         level->handleClick(event, window);
         return testing::internal::GetCapturedStdout();
@@ -127,7 +127,7 @@ TEST_F(LevelTest, missingSoundsGiveFiveMessagesOnOneLineAndStaySilent) {
 TEST_F(LevelTest, hitsScorePlayAndRemoveTheTarget) {
     enum class Kind { Enemy, Ally };
     struct Case {
-        const char *name;
+        const char* name;
         Kind kind;
         sf::Vector2f clickFromAim;
         bool hit;
@@ -151,7 +151,7 @@ TEST_F(LevelTest, hitsScorePlayAndRemoveTheTarget) {
     };
     loadSoundsQuietly();
     const sf::Vector2f topLeft{725.f, 500.f};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         level->reset();
         fixtures::stopAll(level->sounds);
@@ -177,7 +177,7 @@ TEST_F(LevelTest, hitsScorePlayAndRemoveTheTarget) {
 
 TEST_F(LevelTest, oldestTargetInReachIsHitEvenWhenANewerOneIsNearer) {
     addTarget<Allied>({725.f, 500.f});
-    Enemy &newer = addTarget<Enemy>({725.f + 150.f, 500.f});
+    Enemy& newer = addTarget<Enemy>({725.f + 150.f, 500.f});
 
     click(leftPress(sf::Vector2f(725.f + 150.f, 500.f) + kAimOffset)); // right on the newer one
 
@@ -188,7 +188,7 @@ TEST_F(LevelTest, oldestTargetInReachIsHitEvenWhenANewerOneIsNearer) {
 
 TEST_F(LevelTest, onlyALeftPressCounts) {
     struct Case {
-        const char *name;
+        const char* name;
         sf::Event::EventType type;
         sf::Mouse::Button button;
     };
@@ -202,7 +202,7 @@ TEST_F(LevelTest, onlyALeftPressCounts) {
     };
     const sf::Vector2f topLeft{1125.f, 500.f};
     addTarget<Enemy>(topLeft);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(click(mouseButton(c.type, c.button, topLeft + kAimOffset)), "");
         EXPECT_EQ(level->score, 0);
@@ -259,7 +259,7 @@ TEST_F(LevelTest, targetExpiresJustPastTheInterval) {
 
 TEST_F(LevelTest, overdueEnemiesLeaveOnePerUpdateOldestFirst) {
     addTarget<Enemy>({325.f, 200.f});
-    Enemy &newer = addTarget<Enemy>({725.f, 200.f});
+    Enemy& newer = addTarget<Enemy>({725.f, 200.f});
     GameClock::advance(sf::seconds(5.f));
 
     update();
@@ -340,15 +340,15 @@ TEST_F(LevelTest, spawnsAppendTexturedTargetsOnTableSlots) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     ASSERT_EQ(level->agents.size(), 3u);
-    EXPECT_NE(dynamic_cast<Enemy *>(level->agents[0].get()), nullptr);
-    EXPECT_NE(dynamic_cast<Allied *>(level->agents[1].get()), nullptr);
-    EXPECT_NE(dynamic_cast<Enemy *>(level->agents[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<Enemy*>(level->agents[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<Allied*>(level->agents[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<Enemy*>(level->agents[2].get()), nullptr);
     EXPECT_EQ(level->agents[0]->sprite.getTexture(), &level->enemyTexture);
     EXPECT_EQ(level->agents[1]->sprite.getTexture(), &level->alliedTexture);
     EXPECT_EQ(level->agents[2]->sprite.getTexture(), &level->enemyTexture);
     EXPECT_EQ(level->enemyTexture.getSize(), sf::Vector2u(143, 143));
     EXPECT_EQ(level->alliedTexture.getSize(), sf::Vector2u(143, 143));
-    for (const auto &agent : level->agents) {
+    for (const auto& agent : level->agents) {
         EXPECT_EQ(agent->sprite.getScale(), sf::Vector2f(0.7f, 0.7f));
         EXPECT_EQ(agent->usedSlots.size(), 2u);
         EXPECT_EQ(agent->sprite.getPosition(), sf::Vector2f(agent->positions[agent->slotIndex]));

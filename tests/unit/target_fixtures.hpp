@@ -42,14 +42,14 @@ inline void useSilentAudio() {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
 }
 
-inline void writeImage(const fs::path &path, sf::Color colour = sf::Color::Red) {
+inline void writeImage(const fs::path& path, sf::Color colour = sf::Color::Red) {
     fs::create_directories(path.parent_path());
     sf::Image image;
     image.create(kImageSize, kImageSize, colour);
     ASSERT_TRUE(image.saveToFile(path.string())) << path;
 }
 
-inline void writeSound(const fs::path &path) {
+inline void writeSound(const fs::path& path) {
     fs::create_directories(path.parent_path());
     std::vector<sf::Int16> samples(kSoundSamples);
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -72,15 +72,15 @@ public:
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
-    ScopedWorkDir(const ScopedWorkDir &) = delete;
-    ScopedWorkDir &operator=(const ScopedWorkDir &) = delete;
+    ScopedWorkDir(const ScopedWorkDir&) = delete;
+    ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
 
     // The images and the five sound effects the Level reads, at the paths the game uses.
     void addGameFiles() {
         writeImage("assets/enemy.png", sf::Color::Red);
         writeImage("assets/allied.png", sf::Color::Blue);
         writeSound("sounds/enemy1.ogg");
-        for (const char *name : {"enemy2", "enemy3", "allied", "enemyx"})
+        for (const char* name : {"enemy2", "enemy3", "allied", "enemyx"})
             fs::copy_file("sounds/enemy1.ogg", std::string("sounds/") + name + ".ogg");
     }
 
@@ -90,7 +90,7 @@ private:
     fs::path previous;
 };
 
-inline std::set<int> playingSounds(const SoundArray &sounds) {
+inline std::set<int> playingSounds(const SoundArray& sounds) {
     std::set<int> playing;
     for (std::size_t i = 0; i < sounds.size(); ++i)
         if (sounds[i].getStatus() == sf::Sound::Playing)
@@ -98,8 +98,8 @@ inline std::set<int> playingSounds(const SoundArray &sounds) {
     return playing;
 }
 
-inline void stopAll(SoundArray &sounds) {
-    for (auto &sound : sounds)
+inline void stopAll(SoundArray& sounds) {
+    for (auto& sound : sounds)
         sound.stop();
 }
 
