@@ -15,6 +15,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include "game_clock.hpp"
@@ -77,6 +79,11 @@ public:
         level = std::make_unique<Level>();
         for (int i = 0; i < kLiveTargets; ++i)
             (i % 2 == 0) ? level->spawnEnemy() : level->spawnAllied();
+        const sf::Color corners[] = {sf::Color::Blue, sf::Color::Cyan, sf::Color::Magenta,
+                                     sf::Color::Black};
+        const sf::Vector2f points[] = {{0.f, 0.f}, {1920.f, 0.f}, {1920.f, 1080.f}, {0.f, 1080.f}};
+        for (std::size_t i = 0; i < 4; ++i)
+            background[i] = sf::Vertex(points[i], corners[i]);
         // A frame whose event is a mouse move: nothing to hit.
         frameEvent.type = sf::Event::MouseMoved;
         frameEvent.mouseMove = {960, 540};
@@ -98,24 +105,47 @@ public:
         benchmark::DoNotOptimize(level->score + level->lives);
     }
 
+    // Draws and shows a frame: a shaded full-window quad and the targets. In the game a spawn
+    // comes every few seconds, after frames whose software rasterising has swept the caches.
+    void renderFrame() {
+        window.clear();
+        window.draw(background);
+        level->draw(window);
+        window.display();
+    }
+
     std::unique_ptr<Level> level;
 
 private:
     fs::path previous;
     fs::path folder;
     sf::RenderWindow window;
+    sf::VertexArray background{sf::Quads, 4};
     sf::Event frameEvent{};
 };
 
 void frameWithoutSpawn(benchmark::State& state) {
     Round round(state);
-    for (auto _ : state)
+    const bool afterFrame = state.range(0) != 0;
+    for (auto _ : state) {
+        if (afterFrame) {
+            state.PauseTiming();
+            round.renderFrame();
+            state.ResumeTiming();
+        }
         round.frameLogic();
+    }
 }
 
 void frameWithEnemySpawn(benchmark::State& state) {
     Round round(state);
+    const bool afterFrame = state.range(0) != 0;
     for (auto _ : state) {
+        if (afterFrame) {
+            state.PauseTiming();
+            round.renderFrame();
+            state.ResumeTiming();
+        }
         round.frameLogic();
         round.level->spawnEnemy();
         // Keep the field as it was; deleting a target is part of any target's life anyway.
@@ -123,14 +153,59 @@ void frameWithEnemySpawn(benchmark::State& state) {
     }
 }
 
+// What reading the image again at every spawn would add: the file read, PNG decode and upload.
+void enemyImageLoad(benchmark::State& state) {
+    Round round(state);
+    const bool afterFrame = state.range(0) != 0;
+    sf::Texture texture;
+    for (auto _ : state) {
+        if (afterFrame) {
+            state.PauseTiming();
+            round.renderFrame();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(texture.loadFromFile("./assets/enemy.png", sf::IntRect()));
+    }
+}
+
+// afterFrame 0: the logic alone in a tight loop (warm caches). 1: each frame's logic right after
+// an untimed rendered frame, as in the game; a fixed count there, as rendering takes milliseconds.
+constexpr benchmark::IterationCount kRenderedFrames = 300;
+constexpr int kRuns = 5;
+
 BENCHMARK(frameWithoutSpawn)
+    ->ArgName("afterFrame")
+    ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Repetitions(kRuns);
+BENCHMARK(frameWithoutSpawn)
+    ->ArgName("afterFrame")
+    ->Arg(1)
+    ->Iterations(kRenderedFrames)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRuns);
 BENCHMARK(frameWithEnemySpawn)
+    ->ArgName("afterFrame")
+    ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Repetitions(kRuns);
+BENCHMARK(frameWithEnemySpawn)
+    ->ArgName("afterFrame")
+    ->Arg(1)
+    ->Iterations(kRenderedFrames)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRuns);
+BENCHMARK(enemyImageLoad)
+    ->ArgName("afterFrame")
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRuns);
+BENCHMARK(enemyImageLoad)
+    ->ArgName("afterFrame")
+    ->Arg(1)
+    ->Iterations(kRenderedFrames)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRuns);
 
 } // namespace
 

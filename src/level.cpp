@@ -40,13 +40,18 @@ constexpr float kHitRadius = 200.f; // view pixels, inclusive
 constexpr float kAimOffset = 50.f;  // view pixels from a sprite's top-left to its aim point
 
 // Creates a target of one kind with its image and a free slot, and lists it as the newest.
+// Decoding the PNG costs more than the rest of a frame's logic, so an image that has loaded is
+// kept; one that failed is tried again, with its message, at every spawn of its kind.
 template <class Kind>
 void spawnTarget(std::vector<std::unique_ptr<Agent>>& agents, sf::Texture& texture,
-                 const char* imagePath) {
+                 bool& textureLoaded, const char* imagePath) {
     auto target = std::make_unique<Kind>();
-    // Every live target of this kind shows the one texture, so they all take the image read now.
-    if (!texture.loadFromFile(imagePath, sf::IntRect()))
-        std::cout << kTextureError << std::endl;
+    if (!textureLoaded) {
+        textureLoaded = texture.loadFromFile(imagePath, sf::IntRect());
+        if (!textureLoaded)
+            std::cout << kTextureError << std::endl;
+    }
+    // Every live target of this kind shows the one texture.
     target->setTexture(texture);
     target->setRandomPosition();
     agents.push_back(std::move(target));
@@ -84,9 +89,13 @@ void Level::draw(sf::RenderTarget& window) {
         window.draw(agent->sprite, sf::RenderStates::Default);
 }
 
-void Level::spawnEnemy() { spawnTarget<Enemy>(agents, enemyTexture, kEnemyImagePath); }
+void Level::spawnEnemy() {
+    spawnTarget<Enemy>(agents, enemyTexture, enemyTextureLoaded, kEnemyImagePath);
+}
 
-void Level::spawnAllied() { spawnTarget<Allied>(agents, alliedTexture, kAlliedImagePath); }
+void Level::spawnAllied() {
+    spawnTarget<Allied>(agents, alliedTexture, alliedTextureLoaded, kAlliedImagePath);
+}
 
 void Level::update() {
     // The lifetime is the pace as it stands now, so a halving shortens targets already live.

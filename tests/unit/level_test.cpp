@@ -374,6 +374,28 @@ TEST_F(LevelTest, missingImageIsReportedAtEachSpawnAndTheTargetStillPlays) {
     EXPECT_EQ(level->lives, 2);
 }
 
+TEST_F(LevelTest, anImageIsRetriedUntilItLoadsThenKeptForTheRun) {
+    fixtures::fs::remove("assets/enemy.png");
+    testing::internal::CaptureStdout();
+    level->spawnEnemy();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "textura no cargada level\n");
+
+    fixtures::writeImage("assets/enemy.png");
+    testing::internal::CaptureStdout();
+    level->spawnEnemy();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(level->enemyTexture.getSize(), sf::Vector2u(143, 143));
+
+    // Once loaded, the file is not read again.
+    fixtures::fs::remove("assets/enemy.png");
+    testing::internal::CaptureStdout();
+    level->spawnEnemy();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(level->enemyTexture.getSize(), sf::Vector2u(143, 143));
+    for (const auto& agent : level->agents)
+        EXPECT_EQ(agent->sprite.getTexture(), &level->enemyTexture);
+}
+
 TEST_F(LevelTest, drawShowsEveryLiveTarget) {
     level->spawnEnemy();
     window.clear(sf::Color::Black);
