@@ -14,10 +14,10 @@
 using SoundArray = std::array<sf::Sound, 5>;
 
 enum SoundIndex : int {
-    kEnemyHit1Sound = 0, // ./sounds/enemy1.ogg
-    kEnemyHit2Sound = 1, // ./sounds/enemy2.ogg
-    kEnemyHit3Sound = 2, // ./sounds/enemy3.ogg
-    kAlliedHitSound = 3, // ./sounds/allied.ogg
+    kEnemyHit1Sound = 0,   // ./sounds/enemy1.ogg
+    kEnemyHit2Sound = 1,   // ./sounds/enemy2.ogg
+    kEnemyHit3Sound = 2,   // ./sounds/enemy3.ogg
+    kAlliedHitSound = 3,   // ./sounds/allied.ogg
     kEnemyEscapeSound = 4, // ./sounds/enemyx.ogg
 };
 
