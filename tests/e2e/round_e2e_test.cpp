@@ -1,0 +1,192 @@
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Kind { None, Enemy, Ally };
+
+constexpr int kSlots = 12;
+const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
+const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
+const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
+const sf::IntRect kHudRegion{40, 40, 1880, 60};
+const sf::IntRect kGameOverRegion{600, 200, 700, 160};
+
+// The centre of a slot's picture: the slot corner plus half the 100 px picture.
+sf::Vector2i slotCentre(int slot) {
+    return {325 + 400 * (slot % 4) + 50, 200 + 300 * (slot / 4) + 50};
+}
+
+// Tells the targets by their colours: the enemy is red-orange, the ally's shield deep blue.
+Kind kindAt(const sf::Image& shot, int slot) {
+    const sf::Vector2i centre = slotCentre(slot);
+    int enemy = 0, ally = 0, total = 0;
+    for (int y = centre.y - 20; y < centre.y + 20; ++y)
+        for (int x = centre.x - 20; x < centre.x + 20; ++x) {
+            const sf::Color c = shot.getPixel(x, y);
+            enemy += (c.r > 170 && c.g < 140 && c.b < 90) ? 1 : 0;
+            ally += (c.b > 150 && c.r < 130 && c.g > 80) ? 1 : 0;
+            ++total;
+        }
+    if (enemy * 4 > total)
+        return Kind::Enemy;
+    if (ally * 4 > total)
+        return Kind::Ally;
+    return Kind::None;
+}
+
+int firstTarget(const sf::Image& shot) {
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (kindAt(shot, slot) != Kind::None)
+            return slot;
+    return -1;
+}
+
+// The white text of a region, as a mask: the animated background behind it drops out.
+std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region) {
+    std::vector<bool> mask;
+    for (int y = region.top; y < region.top + region.height; ++y)
+        for (int x = region.left; x < region.left + region.width; ++x) {
+            const sf::Color c = shot.getPixel(x, y);
+            mask.push_back(c.r > 200 && c.g > 200 && c.b > 200);
+        }
+    return mask;
+}
+
+// Share of text pixels that differ between two masks.
+double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int differ = 0, text = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        differ += a[i] != b[i] ? 1 : 0;
+        text += (a[i] || b[i]) ? 1 : 0;
+    }
+    return text == 0 ? 0.0 : static_cast<double>(differ) / text;
+}
+
+bool gameOverShows(const sf::Image& shot) {
+    return regionStats(shot, kGameOverRegion).brightShare > 0.05;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class Round : public ::testing::Test {
+protected:
+    void startRound(const std::string& recordTo = "") {
+        started = Clock::now();
+        game = std::make_unique<GameProcess>(GameOptions{"", server.display, recordTo, {}},
+                                             scratch.path);
+        ASSERT_TRUE(game->waitForWindow());
+        game->click(kStartButton.x, kStartButton.y);
+        game->moveMouse(kParking.x, kParking.y);
+    }
+
+    // Waits for a target to show on any slot; -1 when none came.
+    int waitForTarget(double timeoutSeconds) {
+        int slot = -1;
+        waitUntil([&] { return (slot = firstTarget(game->screenshot())) >= 0; }, timeoutSeconds);
+        return slot;
+    }
+
+    void closeGame() {
+        game->requestClose();
+        EXPECT_EQ(game->waitExit(), 0);
+    }
+
+    XServer server;
+    TempDir scratch;
+    Clock::time_point started;
+    std::unique_ptr<GameProcess> game;
+};
+
+TEST_F(Round, HitEscapesGameOverAndRestart) {
+    const std::string wav = scratch.path + "/audio.wav";
+    startRound(wav);
+    const std::vector<bool> freshHud = textMask(game->screenshot(), kHudRegion);
+
+    const int slot = waitForTarget(10.0);
+    ASSERT_GE(slot, 0) << "no target appeared";
+    const sf::Vector2i target = slotCentre(slot);
+    game->click(target.x, target.y);
+    game->moveMouse(kParking.x, kParking.y);
+    EXPECT_TRUE(waitUntil(
+        [&] { return maskDifference(freshHud, textMask(game->screenshot(), kHudRegion)) > 0.2; },
+        2.0))
+        << "the score on the HUD did not change after the hit";
+
+    // Hands off: enemies escape one by one until the third takes the last life.
+    bool savedPlaying = false;
+    double gameOverAt = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const sf::Image shot = game->screenshot();
+            int targets = 0;
+            for (int slot = 0; slot < kSlots; ++slot)
+                targets += kindAt(shot, slot) != Kind::None ? 1 : 0;
+            if (!savedPlaying && (targets >= 2 || secondsSince(started) > 15.0)) {
+                saveShot(shot, "playing.png");
+                savedPlaying = true;
+            }
+            gameOverAt = secondsSince(started);
+            return gameOverShows(shot);
+        },
+        90.0))
+        << "the game-over screen never showed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    saveShot(game->screenshot(), "game-over.png");
+
+    game->click(kRestartButton.x, kRestartButton.y);
+    game->moveMouse(kParking.x, kParking.y);
+    EXPECT_TRUE(waitUntil([&] { return !gameOverShows(game->screenshot()); }, 5.0));
+    // A new round: "SCORE 0" and "X 3" again, exactly as the first round began.
+    EXPECT_LT(maskDifference(freshHud, textMask(game->screenshot(), kHudRegion)), 0.05);
+    closeGame();
+
+    const std::string out = game->output();
+    EXPECT_EQ(countOf(out, "eliminado"), 3) << out;
+    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1) << out;
+
+    // At game over the menu music starts again from its beginning.
+    const Recording recording = readWav(wav);
+    ASSERT_GT(recording.sampleRate, 0u);
+    const auto menuStart =
+        decodeTrack(runtimeDir() + "/sounds/menu.ogg", 0.5, 0.2, recording.sampleRate);
+    const Match again = findExcerpt(recording, menuStart, gameOverAt - 2.0, gameOverAt + 2.0);
+    EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
+}
+
+TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
+    startRound();
+    const int slot = waitForTarget(10.0);
+    ASSERT_GE(slot, 0) << "no target appeared";
+    const sf::Vector2i target = slotCentre(slot);
+    game->click(target.x, target.y);
+
+    // The pointer stays on the slot; a target that later appears under it is not hit.
+    bool over = false;
+    const bool appeared = waitUntil(
+        [&] {
+            const sf::Image shot = game->screenshot();
+            over = gameOverShows(shot);
+            return over || kindAt(shot, slot) != Kind::None;
+        },
+        25.0);
+    if (appeared && !over) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NE(kindAt(game->screenshot(), slot), Kind::None)
+            << "a target under the still pointer was hit without a click";
+    }
+    closeGame();
+    const std::string out = game->output();
+    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1) << out;
+}
+
+} // namespace
