@@ -5,10 +5,16 @@
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+
+// Corners of each dot's own shape. The trail is drawn from a table of its own (see draw), so
+// the shape only carries position, radius and colour, and fewer corners make recolouring it
+// every frame four times cheaper.
+constexpr std::size_t kParticlePoints = 8;
 
 struct Particle {
     sf::Vector2f velocity; // view pixels per update
-    sf::CircleShape shape;
+    sf::CircleShape shape{0.f, kParticlePoints};
 };
 
 // The coloured mouse trail: ten dots per playing frame, each fading out over 85 updates.
@@ -20,4 +26,7 @@ public:
     void draw(sf::RenderTarget &window);
 
     std::vector<Particle> particles; // oldest first
+
+private:
+    sf::VertexArray vertices{sf::Triangles}; // every dot of a frame, drawn in one call
 };

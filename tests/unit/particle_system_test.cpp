@@ -93,7 +93,7 @@ TEST(ParticleSystem, emitAppendsTenDotsAtThePointerInOneColour) {
         EXPECT_EQ(p.shape.getPosition(), i < 10 ? sf::Vector2f(100.f, 200.f) : offWindow);
         EXPECT_EQ(p.shape.getFillColor(), i < 10 ? kOpaque : sf::Color::Red);
         EXPECT_EQ(p.shape.getOrigin(), sf::Vector2f(0.f, 0.f));
-        EXPECT_EQ(p.shape.getPointCount(), 30u);
+        EXPECT_EQ(p.shape.getPointCount(), kParticlePoints);
     }
 }
 
@@ -200,4 +200,44 @@ TEST(ParticleSystem, drawsOldestFirstSoNewerDotsLieOnTop) {
     const sf::Image image = canvas.getTexture().copyToImage();
     EXPECT_EQ(image.getPixel(30, 30), sf::Color::Green);
     EXPECT_EQ(image.getPixel(5, 5), sf::Color::Black);
+}
+
+// The trail is drawn in one batch that leaves out the slivers covering no pixel; a steady
+// trail must look exactly as it would with each dot drawn on its own as a 30-corner circle.
+TEST(ParticleSystem, batchedTrailLooksExactlyLikeDotsDrawnOneByOne) {
+    const auto render = [](const auto &drawDots) {
+        sf::RenderTexture canvas;
+        canvas.create(400, 300);
+        canvas.clear(sf::Color(20, 30, 60));
+        drawDots(canvas);
+        canvas.display();
+        return canvas.getTexture().copyToImage();
+    };
+    // Whole and fractional pointer positions, as a resized window maps them.
+    const sf::Vector2f pointers[] = {{200.f, 150.f}, {200.37f, 150.81f}, {199.5f, 150.5f}};
+    unsigned seed = 7;
+    for (const sf::Vector2f &pointer : pointers) {
+        std::srand(seed++);
+        ParticleSystem system;
+        for (int frame = 0; frame < 84; ++frame) {
+            system.emit(pointer, system.randomColor());
+            system.update();
+        }
+        ASSERT_EQ(system.particles.size(), 840u);
+
+        const sf::Image batched = render([&](sf::RenderTexture &canvas) { system.draw(canvas); });
+        const sf::Image oneByOne = render([&](sf::RenderTexture &canvas) {
+            for (const Particle &p : system.particles) {
+                sf::CircleShape circle(p.shape.getRadius(), 30);
+                circle.setPosition(p.shape.getPosition());
+                circle.setFillColor(p.shape.getFillColor());
+                canvas.draw(circle);
+            }
+        });
+        int differing = 0;
+        for (unsigned y = 0; y < 300; ++y)
+            for (unsigned x = 0; x < 400; ++x)
+                differing += batched.getPixel(x, y) != oneByOne.getPixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "pointer at " << pointer.x << ", " << pointer.y;
+    }
 }
