@@ -1,0 +1,256 @@
+// Frame benchmark: draws every screen of the game with the game's own drawing code, frame limit
+// off, and reports frame times and where each frame's time goes. Needs a display (Xvfb).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <SFML/OpenGL.hpp>
+
+#include "game.hpp"
+#include "game_clock.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmupFrames = 30;
+constexpr int kBlocks = 10;      // alternations with the reference pass
+constexpr int kBlockFrames = 30; // so each scene is held for 300 free-running frames
+constexpr int kTargets = 12;
+constexpr int kTrailFrames = 84; // emits until the trail holds its steady 840 particles
+const sf::Time kFrameStep = sf::seconds(1.f / 60.f);
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    const std::size_t index = static_cast<std::size_t>(share * (values.size() - 1) + 0.5);
+    return values[index];
+}
+
+struct Step {
+    const char* name;
+    std::function<void()> draw;
+};
+
+struct Scene {
+    std::string name;
+    std::function<void()> prepare;
+    std::vector<Step> steps; // drawn in order after clear; display is timed on its own
+};
+
+struct Measurement {
+    std::vector<double> frames;   // free-running frame times, ms
+    std::vector<double> stepSums; // per step with a finish after each, ms; the last is display
+    int syncedFrames = 0;
+};
+
+// Draws `frames` frames of a scene. Free-running frames give the frame times; synced frames
+// finish after each step so the software renderer's work lands in the step that caused it.
+void runFrames(Game& game, const Scene& scene, int frames, bool synced, Measurement& result) {
+    if (result.stepSums.empty())
+        result.stepSums.assign(scene.steps.size() + 1, 0.0);
+    for (int frame = 0; frame < frames; ++frame) {
+        GameClock::advance(kFrameStep);
+        game.setShaderUniforms(game.shaderClock.getElapsedTime());
+        const Clock::time_point frameStart = Clock::now();
+        Clock::time_point start = frameStart;
+        game.window.clear(sf::Color(0, 0, 0, 255));
+        if (synced)
+            glFinish();
+        start = Clock::now();
+        for (std::size_t i = 0; i < scene.steps.size(); ++i) {
+            scene.steps[i].draw();
+            if (synced) {
+                glFinish();
+                result.stepSums[i] += msSince(start);
+                start = Clock::now();
+            }
+        }
+        game.window.display();
+        if (synced) {
+            glFinish();
+            result.stepSums.back() += msSince(start);
+            ++result.syncedFrames;
+        } else {
+            result.frames.push_back(msSince(frameStart));
+        }
+    }
+}
+
+double stepMean(const Measurement& m, std::size_t step) { return m.stepSums[step] / m.syncedFrames; }
+
+// Measures a scene in blocks alternating with the reference, so both see the same machine.
+void measure(Game& game, const Scene& reference, const Scene& scene) {
+    Measurement ref, result;
+    scene.prepare();
+    runFrames(game, scene, kWarmupFrames, false, result);
+    result.frames.clear();
+    for (int block = 0; block < kBlocks; ++block) {
+        runFrames(game, reference, kBlockFrames, true, ref);
+        scene.prepare();
+        runFrames(game, scene, kBlockFrames, false, result);
+        runFrames(game, scene, kBlockFrames, true, result);
+    }
+
+    double total = 0;
+    for (double t : result.stepSums)
+        total += t;
+    const double median = percentile(result.frames, 0.5);
+    std::string shares;
+    for (std::size_t i = 0; i <= scene.steps.size(); ++i) {
+        const char* name = i < scene.steps.size() ? scene.steps[i].name : "display";
+        shares += std::string(i > 0 ? ", " : "") + name + " " +
+                  std::to_string(static_cast<int>(100 * result.stepSums[i] / total + 0.5)) + "%";
+    }
+    const double referencePass = stepMean(ref, 0);
+    std::printf("| %s | %.2f | %.2f | %.1f | %s | %.2f ms = %.2fx (reference pass %.2f ms) |\n",
+                scene.name.c_str(), median, percentile(result.frames, 0.95), 1000.0 / median,
+                shares.c_str(), stepMean(result, 0), stepMean(result, 0) / referencePass,
+                referencePass);
+    std::fflush(stdout);
+}
+
+const char* kReferenceShader = R"(
+uniform vec2 u_resolution;
+void main() { gl_FragColor = vec4(gl_FragCoord.xy / u_resolution, 0.5, 1.0); }
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // An optional argument keeps only the scenes whose name contains it.
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (chdir(PEBBLENOOK_RUNTIME_DIR) != 0) {
+        std::fprintf(stderr, "frame_bench: cannot enter %s\n", PEBBLENOOK_RUNTIME_DIR);
+        return 1;
+    }
+    GameClock::useManualTime();
+    Game game;
+    game.window.setFramerateLimit(0);
+    game.loadResources();
+    Backgrounds backgrounds;
+    game.loadShaders();
+    std::srand(1);
+    PlayObjects play(game.crosshairTexture, game.crosshairTexture2);
+    game.preparePlay(play);
+    game.prepareTitle();
+    // The music streams as in the game (both tracks play once a round has started).
+    game.playMusic(game.menuMusic);
+    game.playMusic(game.themeMusic);
+    // A still pointer over the field: the trail and crosshair sit there.
+    const sf::Vector2f pointer(900.f, 600.f);
+
+    sf::Shader reference;
+    if (!reference.loadFromMemory(kReferenceShader, sf::Shader::Fragment)) {
+        std::fprintf(stderr, "frame_bench: the reference shader does not compile\n");
+        return 1;
+    }
+    reference.setUniform("u_resolution", sf::Glsl::Vec2(1920.f, 1080.f));
+    sf::RectangleShape referenceRect({1920.f, 1080.f});
+
+    const auto setScreen = [&](bool start, bool playing, bool over, float roundSeconds) {
+        game.startScreen = start;
+        game.playing = playing;
+        game.gameOver = over;
+        game.roundClock.restart();
+        GameClock::advance(sf::seconds(roundSeconds));
+    };
+    const auto fillPlayingLoad = [&] {
+        play.level.reset();
+        for (int i = 0; i < kTargets; ++i)
+            (i % 2 == 0) ? play.level.spawnEnemy() : play.level.spawnAllied();
+        play.particleSystem.particles.clear();
+        for (int i = 0; i < kTrailFrames; ++i) {
+            play.particleSystem.emit(pointer, play.particleSystem.randomColor());
+            play.particleSystem.update();
+        }
+        play.crosshair.update(pointer, game.shaderClock.getElapsedTime().asSeconds());
+        play.interface.update(1250, 3);
+    };
+    const Step background{"background", [&] { game.drawBackground(backgrounds); }};
+    const std::vector<Step> playingSteps = {
+        background,
+        {"particles",
+         [&] {
+             // Keep the trail at its steady size, as in play.
+             play.particleSystem.emit(pointer, play.particleSystem.randomColor());
+             play.particleSystem.update();
+             play.particleSystem.draw(game.window);
+         }},
+        {"targets", [&] { play.level.draw(game.window); }},
+        {"crosshair",
+         [&] {
+             play.crosshair.update(pointer, game.shaderClock.getElapsedTime().asSeconds());
+             game.window.draw(play.crosshair.sprite2);
+             game.window.draw(play.crosshair.sprite);
+         }},
+        {"HUD", [&] { play.interface.draw(game.window); }},
+    };
+
+    const Scene referenceScene{
+        "reference: one full-window rectangle, trivial gradient shader", [] {},
+        {{"rectangle", [&] { game.window.draw(referenceRect, sf::RenderStates(&reference)); }}}};
+    const std::vector<Scene> scenes = {
+        {"background 1 pass alone", [] {},
+         {{"background 1",
+           [&] { game.window.draw(backgrounds.lv1rect, sf::RenderStates(&game.startbshader)); }}}},
+        {"background 2 pass alone", [] {},
+         {{"background 2",
+           [&] { game.window.draw(backgrounds.lv2rect, sf::RenderStates(&game.bshader)); }}}},
+        {"overlay pass alone", [] {},
+         {{"overlay",
+           [&] { game.window.draw(backgrounds.lv3rect, sf::RenderStates(&game.lv3shader)); }}}},
+        {"start screen",
+         [&] {
+             setScreen(true, false, false, 10.f);
+             game.startScreenLogic({}, play);
+         },
+         {background, {"title and button", [&] { game.drawScreen(play); }}}},
+        {"playing, before 37.5 s",
+         [&] {
+             setScreen(false, true, false, 10.f);
+             fillPlayingLoad();
+         },
+         playingSteps},
+        {"playing, 37.5 to 75 s",
+         [&] {
+             setScreen(false, true, false, 50.f);
+             fillPlayingLoad();
+         },
+         playingSteps},
+        {"playing, after 75 s (overlay)",
+         [&] {
+             setScreen(false, true, false, 90.f);
+             fillPlayingLoad();
+         },
+         playingSteps},
+        {"game over",
+         [&] {
+             setScreen(false, false, true, 90.f);
+             play.level.score = 1250;
+             game.gameOverLogic({}, play);
+         },
+         {background, {"texts and button", [&] { game.drawScreen(play); }}}},
+    };
+
+    game.window.setActive(true);
+    std::printf("OpenGL renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("| scene | median ms | p95 ms | fps (median) | share of frame time (synced steps) "
+                "| first step's pass vs the reference pass |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const Scene& scene : scenes)
+        if (scene.name.find(only) != std::string::npos)
+            measure(game, referenceScene, scene);
+    std::printf("\nparticles: %zu, targets: %zu\n", play.particleSystem.particles.size(),
+                play.level.agents.size());
+    return 0;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark headless, and writes the figures to bench/RESULTS.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+
+scratch=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3> "$scratch/display" \
+    2> /dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s "$scratch/display" ]] && break
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$scratch/display")"
+printf '[general]\ndrivers=null\n' > "$scratch/null.conf"
+# A machine without a sound card: OpenAL Soft finds no usable device.
+printf '[general]\ndrivers=alsa\n[alsa]\ndevice=nonexistent\n' > "$scratch/no-device.conf"
+export ALSOFT_CONF="$scratch/null.conf"
+
+results=bench/RESULTS.md
+trim='glibc.malloc.trim_threshold=536870912'
+{
+    echo "# Benchmark results"
+    echo
+    echo "Made by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD)."
+    echo
+    echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores," \
+        "$(free -g | awk '/Mem:/ {print $2}') GiB, $(. /etc/os-release && echo "$PRETTY_NAME");" \
+        "OpenGL from Mesa's software renderer (llvmpipe) in Xvfb at 1920 x 1080; audio through" \
+        "OpenAL Soft's null driver. Absolute times are noisy here; compare figures within a table."
+    echo
+    echo "## Game logic (Google Benchmark, no drawing)"
+    echo
+    echo '```'
+    build/bench/bench_logic --benchmark_report_aggregates_only=true 2>&1 | grep -E '^(Benchmark|[a-zA-Z].*(mean|median|stddev))' || true
+    echo '```'
+    echo
+    echo "## Frames per screen (\`build/bench/frame_bench\`, frame limit off)"
+    echo
+    echo "Each scene is held for 300 free-running frames and 300 frames with a finish after each"
+    echo "drawing step, in blocks alternating with the reference pass (one full-window rectangle"
+    echo "with a trivial gradient shader), so the reference is measured on the same machine state."
+    echo
+    echo "### Default allocator (as players run the game)"
+    echo
+    build/bench/frame_bench 2> /dev/null
+    echo
+    echo "### With GLIBC_TUNABLES=$trim"
+    echo
+    GLIBC_TUNABLES="$trim" build/bench/frame_bench playing 2> /dev/null
+    echo
+    echo "### No audio device (OpenAL Soft finds no usable driver), against the null driver"
+    echo
+    ALSOFT_CONF="$scratch/no-device.conf" build/bench/frame_bench "playing, before" 2> /dev/null
+    echo
+    build/bench/frame_bench "playing, before" 2> /dev/null
+} > "$results.tmp"
+mv "$results.tmp" "$results"
+cat "$results"
