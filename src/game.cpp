@@ -4,6 +4,8 @@
 #include <ctime>
 #include <iostream>
 
+#include <AL/alc.h>
+
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
@@ -36,6 +38,12 @@ constexpr unsigned kTitleSize = 50;
 const sf::Vector2f kTitlePosition{825.f, 300.f};
 
 const sf::Vector2f kViewSize{static_cast<float>(kWindowWidth), static_cast<float>(kWindowHeight)};
+
+// The first two backgrounds paint every pixel fully opaque over a cleared frame, so blending
+// them would change no pixel; skipping it saves a read of the whole frame on a software renderer.
+sf::RenderStates opaque(const sf::Shader& shader) {
+    return sf::RenderStates(sf::BlendNone, sf::Transform::Identity, nullptr, &shader);
+}
 
 void loadShader(sf::Shader& shader, const char* path) {
     if (!shader.loadFromFile(path, sf::Shader::Fragment))
@@ -71,6 +79,20 @@ Game::Game()
     : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
              sf::ContextSettings()) {
     window.setFramerateLimit(kFrameLimit);
+    // The music members opened the audio device; without one there is nothing to play.
+    audioDevice = alcGetCurrentContext() != nullptr;
+}
+
+// Without an audio device a streaming track fails on every call from its own thread, and those
+// failures would race the rest of the game's error output; a silent game simply leaves it alone.
+void Game::playMusic(sf::Music& music) {
+    if (audioDevice)
+        music.play();
+}
+
+void Game::stopMusic(sf::Music& music) {
+    if (audioDevice)
+        music.stop();
 }
 
 void Game::run() {
@@ -84,7 +106,7 @@ void Game::run() {
     preparePlay(play);
 
     prepareTitle();
-    menuMusic.play();
+    playMusic(menuMusic);
 
     while (window.isOpen())
         runFrame(backgrounds, play);
@@ -183,7 +205,7 @@ void Game::startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& p
     if (buttonPressed(events, window, buttonSprite)) {
         startScreen = false;
         playing = true;
-        themeMusic.play();
+        playMusic(themeMusic);
         play.level.difficultyClock.restart();
         roundClock.restart();
     }
@@ -217,9 +239,9 @@ void Game::playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed,
     if (play.level.lives == 0) {
         playing = false;
         gameOver = true;
-        themeMusic.stop();
-        menuMusic.stop();
-        menuMusic.play();
+        stopMusic(themeMusic);
+        stopMusic(menuMusic);
+        playMusic(menuMusic);
     }
 }
 
@@ -232,7 +254,7 @@ void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play
     if (buttonPressed(events, window, buttonSprite)) {
         gameOver = false;
         playing = true;
-        themeMusic.play();
+        playMusic(themeMusic);
         play.level.reset();
         roundClock.restart();
     }
@@ -242,9 +264,9 @@ void Game::drawBackground(Backgrounds& backgrounds) {
     const BackgroundChoice choice =
         chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
     if (!choice.second)
-        window.draw(backgrounds.lv1rect, sf::RenderStates(&startbshader));
+        window.draw(backgrounds.lv1rect, opaque(startbshader));
     else
-        window.draw(backgrounds.lv2rect, sf::RenderStates(&bshader));
+        window.draw(backgrounds.lv2rect, opaque(bshader));
     if (choice.overlay)
         window.draw(backgrounds.lv3rect, sf::RenderStates(&lv3shader));
 }

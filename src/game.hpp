@@ -96,6 +96,10 @@ public:
     GameClock spawnClock;
     sf::RenderWindow window;
 
+    void playMusic(sf::Music& music);
+    void stopMusic(sf::Music& music);
+
 private:
+    bool audioDevice = true; // false on a machine where no audio device could be opened
     std::vector<sf::Event> frameEvents; // this frame's events, in order; never kept longer
 };

@@ -150,12 +150,23 @@ bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     }
 }
 
+GameOptions gameOptions(const std::string& display, const std::string& runtimeDir,
+                        const std::string& recordTo) {
+    GameOptions options;
+    options.display = display;
+    options.runtimeDir = runtimeDir;
+    options.recordTo = recordTo;
+    return options;
+}
+
 GameProcess::GameProcess(const GameOptions& options, const std::string& scratchDir)
     : outPath(scratchDir + "/stdout.txt"), errPath(scratchDir + "/stderr.txt") {
     const std::string conf = scratchDir + "/alsoft.conf";
     {
         std::ofstream alsoft(conf);
-        if (options.recordTo.empty())
+        if (options.noAudioDevice)
+            alsoft << "[general]\ndrivers=alsa\n[alsa]\ndevice=nonexistent\n";
+        else if (options.recordTo.empty())
             alsoft << "[general]\ndrivers=null\n";
         else
             alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n[wave]\nfile="

@@ -42,8 +42,12 @@ struct GameOptions {
     std::string runtimeDir;          // where the game runs; the built runtime folder by default
     std::string display;             // DISPLAY for the game
     std::string recordTo;            // a .wav path to record the game's audio, or empty for silence
+    bool noAudioDevice = false;      // as on a machine without a sound card
     std::vector<std::string> extraEnv; // NAME=value pairs
 };
+
+GameOptions gameOptions(const std::string& display, const std::string& runtimeDir = "",
+                        const std::string& recordTo = "");
 
 // The real game executable, started in its runtime folder and driven through the X server.
 class GameProcess {

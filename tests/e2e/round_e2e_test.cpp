@@ -82,7 +82,7 @@ class Round : public ::testing::Test {
 protected:
     void startRound(const std::string& recordTo = "") {
         started = Clock::now();
-        game = std::make_unique<GameProcess>(GameOptions{"", server.display, recordTo, {}},
+        game = std::make_unique<GameProcess>(gameOptions(server.display, "", recordTo),
                                              scratch.path);
         ASSERT_TRUE(game->waitForWindow());
         game->click(kStartButton.x, kStartButton.y);

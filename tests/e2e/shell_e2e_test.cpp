@@ -27,7 +27,7 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     TempDir scratch;
     const std::string wav = scratch.path + "/audio.wav";
     const Clock::time_point started = Clock::now();
-    GameProcess game({"", server.display, wav, {}}, scratch.path);
+    GameProcess game(gameOptions(server.display, "", wav), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
 
     const sf::Image start = game.screenshot();
@@ -74,7 +74,7 @@ TEST(StartScreen, MissingShadersAreReportedAndTheGameGoesOn) {
     for (const char* shader : {"bshader.frag", "startbshader.frag", "lv3shader.frag"})
         fs::remove(runtime + "/shaders/" + shader);
 
-    GameProcess game({runtime, server.display, "", {}}, scratch.path);
+    GameProcess game(gameOptions(server.display, runtime), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
     // Without its shader the background is a plain white rectangle.
     EXPECT_TRUE(waitUntil(
@@ -87,7 +87,7 @@ TEST(StartScreen, MissingShadersAreReportedAndTheGameGoesOn) {
 
 TEST(StartScreen, NoDisplayIsAClearError) {
     TempDir scratch;
-    GameProcess game({"", ":4242", "", {}}, scratch.path);
+    GameProcess game(gameOptions(":4242"), scratch.path);
     const int code = game.waitExit();
     EXPECT_NE(code, 0);
     EXPECT_NE(code, -1);
