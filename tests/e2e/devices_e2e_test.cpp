@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -7,21 +8,170 @@
 
 namespace {
 
-const sf::Vector2i kStartButton{954, 534}; // the start button image's centre
+const sf::Vector2f kStartButton{954.f, 534.f}; // the start button image's centre, in the view
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
+
+// The window shows the whole 1920 x 1080 view scaled to its size.
+struct Scaled {
+    float scale;
+    sf::Vector2i toWindow(const sf::Vector2f& view) const {
+        return {static_cast<int>(std::lround(view.x * scale)),
+                static_cast<int>(std::lround(view.y * scale))};
+    }
+    sf::IntRect toWindow(const sf::IntRect& view) const {
+        const sf::Vector2i corner = toWindow(sf::Vector2f(view.left, view.top));
+        return {corner.x, corner.y, static_cast<int>(view.width * scale),
+                static_cast<int>(view.height * scale)};
+    }
+};
+
+sf::Vector2f slotCentre(int slot) {
+    return {375.f + 400.f * (slot % 4), 250.f + 300.f * (slot / 4)};
+}
+
+// A target shows at a slot when the middle of its picture holds the enemy's red-orange or
+// the ally's deep blue shield.
+bool targetAt(const sf::Image& shot, int slot, const Scaled& window) {
+    const sf::Vector2i centre = window.toWindow(slotCentre(slot));
+    const int half = static_cast<int>(20 * window.scale);
+    int coloured = 0;
+    for (int y = centre.y - half; y < centre.y + half; ++y)
+        for (int x = centre.x - half; x < centre.x + half; ++x) {
+            const sf::Color c = shot.getPixel(x, y);
+            const bool enemy = c.r > 170 && c.g < 140 && c.b < 90;
+            const bool ally = c.b > 150 && c.r < 130 && c.g > 80;
+            coloured += (enemy || ally) ? 1 : 0;
+        }
+    return coloured * 4 > (2 * half) * (2 * half);
+}
+
+int firstTarget(const sf::Image& shot, const Scaled& window) {
+    for (int slot = 0; slot < 12; ++slot)
+        if (targetAt(shot, slot, window))
+            return slot;
+    return -1;
+}
+
+// Where the crosshair shows: the centre of the bright pixels near `around`.
+sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int reach) {
+    double sumX = 0, sumY = 0, count = 0;
+    for (int y = around.y - reach; y <= around.y + reach; ++y)
+        for (int x = around.x - reach; x <= around.x + reach; ++x) {
+            if (x < 0 || y < 0 || x >= static_cast<int>(shot.getSize().x) ||
+                y >= static_cast<int>(shot.getSize().y))
+                continue;
+            const sf::Color c = shot.getPixel(x, y);
+            if (c.r + c.g + c.b > 600) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    if (count == 0)
+        return {-1000.f, -1000.f};
+    return {static_cast<float>(sumX / count), static_cast<float>(sumY / count)};
+}
+
+class ResizedWindow : public ::testing::TestWithParam<sf::Vector2u> {};
+
+// Whatever the window's size, the button, the targets and the crosshair are where they show.
+TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
+    const sf::Vector2u size = GetParam();
+    XServer server(2600, 1500);
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display), scratch.path);
+    ASSERT_TRUE(game.waitForWindow());
+    game.resizeWindow(size.x, size.y);
+    const Scaled window{size.x / 1920.f};
+    // The title is drawn into the resized window once the game has seen the new size.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare >
+                   0.03;
+        },
+        10.0));
+
+    const sf::Vector2i button = window.toWindow(kStartButton);
+    game.click(button.x, button.y);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare <
+                   0.001;
+        },
+        10.0))
+        << "a click on the button's picture did not start the round";
+
+    // The crosshair sits on the pointer, not where the pointer would be in the view.
+    const sf::Vector2i pointer = window.toWindow({1750.f, 1000.f});
+    game.moveMouse(pointer.x, pointer.y);
+    sf::Vector2f crosshair;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            crosshair = brightCentre(game.screenshot(), pointer, static_cast<int>(60 * window.scale));
+            return std::hypot(crosshair.x - pointer.x, crosshair.y - pointer.y) < 6.f;
+        },
+        5.0))
+        << "crosshair at " << crosshair.x << ", " << crosshair.y << " for a pointer at "
+        << pointer.x << ", " << pointer.y;
+
+    int slot = -1;
+    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot(), window)) >= 0; },
+                          10.0));
+    const sf::Vector2i target = window.toWindow(slotCentre(slot));
+    game.click(target.x, target.y);
+    game.moveMouse(pointer.x, pointer.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+    const std::string out = game.output();
+    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1)
+        << "a click on the target's picture did not hit it: " << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizedWindow,
+                         ::testing::Values(sf::Vector2u(1280, 720), sf::Vector2u(2560, 1440)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" +
+                                    std::to_string(info.param.y);
+                         });
+
+TEST(Devices, MinimisingAndRestoringLosesNothing) {
+    XServer server;
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display), scratch.path);
+    ASSERT_TRUE(game.waitForWindow());
+    game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
+    game.moveMouse(975, 700);
+    const Scaled full{1.f};
+    int slot = -1;
+    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
+
+    game.minimise();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(game.running());
+    game.restore();
+    // The round goes on: targets keep coming and a click still hits one.
+    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
+    const sf::Vector2i target = full.toWindow(slotCentre(slot));
+    game.click(target.x, target.y);
+    game.moveMouse(975, 700);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+    EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1) << game.output();
+}
 
 TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
     XServer server;
     TempDir scratch;
-    GameOptions options;
-    options.display = server.display;
+    GameOptions options = gameOptions(server.display);
     options.noAudioDevice = true;
     GameProcess game(options, scratch.path);
     ASSERT_TRUE(game.waitForWindow());
-    game.click(kStartButton.x, kStartButton.y);
+    game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
     EXPECT_TRUE(waitUntil(
         [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0));
-    // Targets come and go, escapes play their (silent) sound.
+    // Targets come and go; escapes and hits play their sounds into nothing.
     std::this_thread::sleep_for(std::chrono::seconds(8));
     EXPECT_TRUE(game.running());
     game.requestClose();

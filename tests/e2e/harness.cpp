@@ -301,6 +301,28 @@ void GameProcess::resizeWindow(unsigned width, unsigned height) {
     Display* d = asDisplay(display);
     XResizeWindow(d, window, width, height);
     XSync(d, False);
+    waitUntil(
+        [&] {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(d, window, &attributes);
+            return attributes.width == static_cast<int>(width) &&
+                   attributes.height == static_cast<int>(height);
+        },
+        5.0);
+}
+
+void GameProcess::minimise() {
+    Display* d = asDisplay(display);
+    XIconifyWindow(d, window, DefaultScreen(d));
+    // Without a window manager nobody acts on the iconify request: unmap as one would.
+    XUnmapWindow(d, window);
+    XSync(d, False);
+}
+
+void GameProcess::restore() {
+    Display* d = asDisplay(display);
+    XMapRaised(d, window);
+    XSync(d, False);
 }
 
 void GameProcess::requestClose() {

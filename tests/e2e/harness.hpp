@@ -69,6 +69,8 @@ public:
 
     sf::Image screenshot();
     void resizeWindow(unsigned width, unsigned height);
+    void minimise(); // as the window manager's minimise button does
+    void restore();
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     void requestClose();
     // Exit code, 128 + signal for a killed process, or -1 when it did not end in time.
