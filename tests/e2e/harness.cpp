@@ -186,7 +186,7 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         setenv("ALSOFT_CONF", conf.c_str(), 1);
         for (const std::string& pair : options.extraEnv)
             putenv(strdup(pair.c_str()));
-        execl("./pebblenook", "pebblenook", static_cast<char*>(nullptr));
+        execl(options.executable.c_str(), "pebblenook", static_cast<char*>(nullptr));
         _exit(127);
     }
     display = XOpenDisplay(options.display.c_str());

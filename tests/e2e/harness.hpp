@@ -44,6 +44,7 @@ struct GameOptions {
     std::string recordTo;            // a .wav path to record the game's audio, or empty for silence
     bool noAudioDevice = false;      // as on a machine without a sound card
     std::vector<std::string> extraEnv; // NAME=value pairs
+    std::string executable = "./pebblenook"; // started in runtimeDir
 };
 
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir = "",
