@@ -1,6 +1,7 @@
 // The game's own work in the heaviest playing frame, drawing left out: the frame's events, the
-// mouse trail at its steady 840 particles, a spawn, the crosshair, an escape among 12 live
-// targets, the HUD and the pace. Also a spawn on its own, its image load included.
+// mouse trail at its steady 840 particles, the spawn check, the crosshair, 12 live targets, the
+// HUD and the pace; with spawn:1 the frame also spawns a target (its image read from disk) and
+// one escapes. Also a spawn on its own.
 //
 // Run under Xvfb with OpenAL Soft's null driver, from any folder: it reads the runtime folder.
 
@@ -27,7 +28,8 @@ namespace {
 constexpr int kLiveTargets = 12; // every slot taken
 constexpr int kTrailFrames = 84; // frames until the trail holds 840 particles
 const sf::Vector2f kPointer(960.f, 1040.f); // below the bottom row: the clicks hit nothing
-const sf::Time kFrameStep = sf::seconds(3.1f); // the oldest target is always overdue
+const sf::Time kSpawnFrameStep = sf::seconds(3.1f); // the oldest target is always overdue
+const sf::Time kFrameStep = sf::Time::Zero;         // time stands: no spawn, no escape
 
 sf::Event makeEvent(sf::Event::EventType type) {
     sf::Event event;
@@ -64,6 +66,7 @@ public:
 };
 
 void worstCasePlayingFrame(benchmark::State& state) {
+    const bool spawning = state.range(0) != 0;
     Scene scene;
     Level level;
     level.loadSounds();
@@ -85,7 +88,7 @@ void worstCasePlayingFrame(benchmark::State& state) {
     int frame = 0;
 
     for (auto _ : state) {
-        GameClock::advance(kFrameStep);
+        GameClock::advance(spawning ? kSpawnFrameStep : kFrameStep);
         for (const sf::Event& event : events)
             level.handleClick(event, scene.window);
         particleSystem.emit(kPointer, particleSystem.randomColor());
@@ -95,43 +98,36 @@ void worstCasePlayingFrame(benchmark::State& state) {
             spawnClock.restart();
         }
         crosshair.update(kPointer, 100.f);
-        level.update(); // one escape: the count stays at 12
+        level.update(); // with a spawn, one escapes: the count stays at 12
         interface.update(level.score, level.lives);
         level.increaseDifficulty();
-        level.spawnInterval = 3.f; // hold the pace so every frame spawns and expires
+        level.spawnInterval = 3.f; // hold the pace
         level.lives = 3;
     }
     state.counters["particles"] = static_cast<double>(particleSystem.particles.size());
     state.counters["targets"] = static_cast<double>(level.agents.size());
 }
 
-// The first spawn of a kind reads and uploads its image; later ones reuse it.
+// A spawn on its own: the target, its image read from disk and uploaded, its slot.
 void spawnEnemy(benchmark::State& state) {
-    const bool firstOfKind = state.range(0) != 0;
     Scene scene;
-    auto level = std::make_unique<Level>();
+    Level level;
     for (auto _ : state) {
-        if (firstOfKind) {
+        level.spawnEnemy();
+        if (level.agents.size() > 100) {
             state.PauseTiming();
-            level = std::make_unique<Level>();
-            state.ResumeTiming();
-        }
-        level->spawnEnemy();
-        if (!firstOfKind && level->agents.size() > 100) {
-            state.PauseTiming();
-            level->agents.clear();
+            level.agents.clear();
             state.ResumeTiming();
         }
     }
 }
 
-BENCHMARK(worstCasePlayingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(spawnEnemy)->ArgName("firstOfKind")->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(spawnEnemy)
-    ->ArgName("firstOfKind")
+BENCHMARK(worstCasePlayingFrame)
+    ->ArgName("spawn")
+    ->Arg(0)
     ->Arg(1)
-    ->Iterations(100)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5);
+BENCHMARK(spawnEnemy)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace

@@ -40,17 +40,14 @@ constexpr float kHitRadius = 200.f; // view pixels, inclusive
 constexpr float kAimOffset = 50.f;  // view pixels from a sprite's top-left to its aim point
 
 // Creates a target of one kind with its image and a free slot, and lists it as the newest.
-// Decoding the PNG costs more than the rest of a frame's logic, so an image that has loaded is
-// kept; one that failed is tried again, with its message, at every spawn of its kind.
+// The image is read again at every spawn (a fraction of a millisecond), so every live target of
+// the kind shows what the file holds now.
 template <class Kind>
 void spawnTarget(std::vector<std::unique_ptr<Agent>>& agents, sf::Texture& texture,
-                 bool& textureLoaded, const char* imagePath) {
+                 const char* imagePath) {
     auto target = std::make_unique<Kind>();
-    if (!textureLoaded) {
-        textureLoaded = texture.loadFromFile(imagePath, sf::IntRect());
-        if (!textureLoaded)
-            std::cout << kTextureError << std::endl;
-    }
+    if (!texture.loadFromFile(imagePath, sf::IntRect()))
+        std::cout << kTextureError << std::endl;
     // Every live target of this kind shows the one texture.
     target->setTexture(texture);
     target->setRandomPosition();
@@ -90,11 +87,11 @@ void Level::draw(sf::RenderTarget& window) {
 }
 
 void Level::spawnEnemy() {
-    spawnTarget<Enemy>(agents, enemyTexture, enemyTextureLoaded, kEnemyImagePath);
+    spawnTarget<Enemy>(agents, enemyTexture, kEnemyImagePath);
 }
 
 void Level::spawnAllied() {
-    spawnTarget<Allied>(agents, alliedTexture, alliedTextureLoaded, kAlliedImagePath);
+    spawnTarget<Allied>(agents, alliedTexture, kAlliedImagePath);
 }
 
 void Level::update() {

@@ -43,8 +43,5 @@ public:
     int lives = 3;
     sf::Texture alliedTexture;
     sf::Texture enemyTexture;
-    // Each kind's image is read from disk until it has loaded once, then kept for the run.
-    bool alliedTextureLoaded = false;
-    bool enemyTextureLoaded = false;
     std::vector<std::unique_ptr<Agent>> agents; // oldest first
 };

@@ -374,26 +374,22 @@ TEST_F(LevelTest, missingImageIsReportedAtEachSpawnAndTheTargetStillPlays) {
     EXPECT_EQ(level->lives, 2);
 }
 
-TEST_F(LevelTest, anImageIsRetriedUntilItLoadsThenKeptForTheRun) {
+TEST_F(LevelTest, eachSpawnReadsTheImageAgainForEveryLiveTargetOfItsKind) {
+    level->spawnEnemy();
+    fixtures::writeImage("assets/enemy.png", sf::Color::Green);
+    level->spawnEnemy();
+    // Both enemies show the one texture, which now holds the replaced picture.
+    ASSERT_EQ(level->agents.size(), 2u);
+    for (const auto& agent : level->agents)
+        EXPECT_EQ(agent->sprite.getTexture(), &level->enemyTexture);
+    EXPECT_EQ(level->enemyTexture.copyToImage().getPixel(71, 71), sf::Color::Green);
+
+    // A spawn that fails to read keeps the live targets' last picture and says so.
     fixtures::fs::remove("assets/enemy.png");
     testing::internal::CaptureStdout();
     level->spawnEnemy();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "textura no cargada level\n");
-
-    fixtures::writeImage("assets/enemy.png");
-    testing::internal::CaptureStdout();
-    level->spawnEnemy();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(level->enemyTexture.getSize(), sf::Vector2u(143, 143));
-
-    // Once loaded, the file is not read again.
-    fixtures::fs::remove("assets/enemy.png");
-    testing::internal::CaptureStdout();
-    level->spawnEnemy();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(level->enemyTexture.getSize(), sf::Vector2u(143, 143));
-    for (const auto& agent : level->agents)
-        EXPECT_EQ(agent->sprite.getTexture(), &level->enemyTexture);
+    EXPECT_EQ(level->enemyTexture.copyToImage().getPixel(71, 71), sf::Color::Green);
 }
 
 TEST_F(LevelTest, drawShowsEveryLiveTarget) {
