@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
+# The game alone once more, with AddressSanitizer and UndefinedBehaviorSanitizer: the damaged-file
+# tests play it.
+BUILD_DIR=build-asan BUILD_TARGET=pebblenook scripts/build.sh -DPEBBLENOOK_SANITIZE=ON \
+    -DPEBBLENOOK_TESTS=OFF -DPEBBLENOOK_BENCH=OFF
 
 scratch=$(mktemp -d)
 xvfb_pid=""

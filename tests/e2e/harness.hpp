@@ -37,6 +37,18 @@ public:
 
 // Copies the built runtime folder (executable, assets, sounds, shaders) into `target`.
 void copyRuntime(const std::string& target);
+// Copies another runtime folder, such as the sanitizer build's, into `target`.
+void copyRuntime(const std::string& target, const std::string& from);
+
+// The runtime folder of the sanitizer build (build-asan/game): its game stops with a report on a
+// memory error or undefined behaviour, and reports leaks when it exits.
+std::string sanitizerRuntimeDir();
+// Environment for a sanitizer-built game: every report goes to a file <reportDir>/sanitizer.<pid>,
+// any report makes the exit code non-zero (86), and only the third-party leaks that tests/lsan.supp
+// names are left out.
+std::vector<std::string> sanitizerEnv(const std::string& reportDir);
+// Every sanitizer report written into reportDir, one after the other; empty when there is none.
+std::string sanitizerReports(const std::string& reportDir);
 
 struct GameOptions {
     std::string runtimeDir;          // where the game runs; the built runtime folder by default
@@ -77,6 +89,7 @@ public:
     // Exit code, 128 + signal for a killed process, or -1 when it did not end in time.
     int waitExit(double timeoutSeconds = 20.0);
     bool running();
+    pid_t processId() const { return pid; }
 
     std::string output() const; // everything the game wrote to standard output so far
     std::string errors() const;  // everything the game wrote to standard error so far

@@ -1,0 +1,304 @@
+// Every file the game reads, damaged in every way we can think of, one at a time, on the
+// sanitizer build: the game must report exactly what it reports for that file, play on where it
+// can, and close cleanly with no memory error, undefined behaviour or leak of ours.
+#include <cctype>
+#include <cstdlib>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Damage { Missing, Empty, Half, RandomBytes };
+
+// What the game does when the file cannot be used.
+enum class Reaction {
+    Quiet,         // nothing of the game's own on standard output
+    ShaderLine,    // one line "Error al cargar el shader"
+    SoundMessage,  // the sound's own message, with no line break
+    TextureLines,  // "textura no cargada level" and a line break at each spawn of that kind
+    NoStartButton, // the start button has no image, so nothing can be clicked to start a round
+};
+
+struct RuntimeFile {
+    const char* path;     // in the runtime folder
+    Reaction unusable;    // when SFML rejects it
+    const char* message;  // for SoundMessage
+    bool halfStillLoads;  // SFML still accepts the first half of the file
+};
+
+// Truncated to half: stb_image rejects every PNG ("Corrupt PNG": its last IDAT chunk is cut
+// short). FreeType still opens the font's face from its table directory, and only glyphs that
+// lie past the cut fail. A Vorbis file keeps loading as long as its three header packets are
+// whole: the long tracks and the two longer effects then play shorter, while the three enemy hits
+// are so short that half of them cuts into the setup header and SFML rejects them
+// ("format not supported"). Empty files and random bytes fail for every kind.
+const RuntimeFile kFiles[] = {
+    {"assets/enemy.png", Reaction::TextureLines, "", false},
+    {"assets/allied.png", Reaction::TextureLines, "", false},
+    {"assets/player1.png", Reaction::NoStartButton, "", false},
+    {"assets/player2.png", Reaction::Quiet, "", false},
+    {"assets/Prompt-Regular.ttf", Reaction::Quiet, "", true},
+    {"sounds/enemy1.ogg", Reaction::SoundMessage, "error al cargar sonido enemy1", false},
+    {"sounds/enemy2.ogg", Reaction::SoundMessage, "error al cargar sonido enemy2", false},
+    {"sounds/enemy3.ogg", Reaction::SoundMessage, "error al cargar sonido enemy3", false},
+    {"sounds/allied.ogg", Reaction::SoundMessage, "error al cargar sonido allied", true},
+    {"sounds/enemyx.ogg", Reaction::SoundMessage, "error al cargar sonido enemyx", true},
+    {"sounds/menu.ogg", Reaction::Quiet, "", true},
+    {"sounds/theme.ogg", Reaction::Quiet, "", true},
+    {"shaders/startbshader.frag", Reaction::ShaderLine, "", false},
+    {"shaders/bshader.frag", Reaction::ShaderLine, "", false},
+    {"shaders/lv3shader.frag", Reaction::ShaderLine, "", false},
+};
+
+void PrintTo(const RuntimeFile& file, std::ostream* out) { *out << file.path; }
+
+constexpr std::uint32_t kNoiseSeed = 20261215; // the same random bytes on every run
+
+const char* const kShaderLine = "Error al cargar el shader\n";
+const char* const kTextureLine = "textura no cargada level\n";
+// What hits and escapes print, with no separator around them.
+const char* const kPlayWords[] = {"Enemy", "Ally", "eliminado"};
+
+const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
+const sf::IntRect kStartButtonImage{909, 489, 90, 90};
+const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
+const sf::IntRect kTitleRegion{825, 300, 300, 75};
+constexpr int kSlots = 12;
+// The first target comes within 3 s of the start, and the clicks go round all slots in well
+// under its 3 s of life.
+constexpr double kPlaySeconds = 6.0;
+
+sf::Vector2i slotCentre(int slot) { return {375 + 400 * (slot % 4), 250 + 300 * (slot / 4)}; }
+
+// True when the middle of a slot holds the enemy's red-orange or the ally's blue shield.
+bool targetShows(const sf::Image& shot) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const sf::Vector2i centre = slotCentre(slot);
+        int coloured = 0, total = 0;
+        for (int y = centre.y - 20; y < centre.y + 20; ++y)
+            for (int x = centre.x - 20; x < centre.x + 20; ++x) {
+                const sf::Color c = shot.getPixel(x, y);
+                const bool enemy = c.r > 170 && c.g < 140 && c.b < 90;
+                const bool ally = c.b > 150 && c.r < 130 && c.g > 80;
+                coloured += (enemy || ally) ? 1 : 0;
+                ++total;
+            }
+        if (coloured * 4 > total)
+            return true;
+    }
+    return false;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void damage(const std::string& path, Damage kind) {
+    const std::string bytes = readBytes(path);
+    switch (kind) {
+    case Damage::Missing:
+        fs::remove(path);
+        break;
+    case Damage::Empty:
+        writeBytes(path, "");
+        break;
+    case Damage::Half:
+        writeBytes(path, bytes.substr(0, bytes.size() / 2));
+        break;
+    case Damage::RandomBytes: {
+        std::mt19937 noise(kNoiseSeed);
+        std::string random(bytes.size(), '\0');
+        for (char& c : random)
+            c = static_cast<char>(noise() & 0xff);
+        writeBytes(path, random);
+        break;
+    }
+    }
+}
+
+std::string withoutPlayWords(std::string text) {
+    for (const char* word : kPlayWords) {
+        const std::string w = word;
+        for (auto at = text.find(w); at != std::string::npos; at = text.find(w, at))
+            text.erase(at, w.size());
+    }
+    return text;
+}
+
+int hitCount(const std::string& out) { return countOf(out, "Enemy") + countOf(out, "Ally"); }
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string damageName(Damage kind);
+void PrintTo(Damage kind, std::ostream* out) { *out << damageName(kind); }
+
+std::string damageName(Damage kind) {
+    switch (kind) {
+    case Damage::Missing:
+        return "Missing";
+    case Damage::Empty:
+        return "Empty";
+    case Damage::Half:
+        return "Half";
+    case Damage::RandomBytes:
+        return "RandomBytes";
+    }
+    return "";
+}
+
+using Case = std::tuple<RuntimeFile, Damage>;
+
+class DamagedFile : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        const std::string executable = sanitizerRuntimeDir() + "/pebblenook";
+        ASSERT_TRUE(fs::exists(executable))
+            << "no sanitizer build in " << sanitizerRuntimeDir() << "; scripts/test.sh builds it";
+        // A tree configured without the sanitizers would pass every case and prove nothing.
+        ASSERT_NE(readBytes(executable).find("__asan_init"), std::string::npos)
+            << executable << " is not built with -DPEBBLENOOK_SANITIZE=ON";
+        copyRuntime(runtime, sanitizerRuntimeDir());
+        damage(runtime + "/" + file.path, kind);
+        GameOptions options = gameOptions(server.display, runtime);
+        options.extraEnv = sanitizerEnv(scratch.path);
+        game = std::make_unique<GameProcess>(options, scratch.path);
+        ASSERT_TRUE(game->waitForWindow(60.0)) << game->errors();
+    }
+
+    // Clicks every slot in turn, and the restart button after the third escape, until `enough`
+    // holds or the time is up.
+    void play(const std::function<bool(const std::string&)>& enough, double timeoutSeconds) {
+        const Clock::time_point start = Clock::now();
+        int escapesBefore = 0;
+        for (int slot = 0; game->running() && secondsSince(start) < timeoutSeconds; ++slot) {
+            const std::string out = game->output();
+            if (enough(out))
+                return;
+            if (countOf(out, "eliminado") - escapesBefore >= 3) {
+                game->click(kRestartButton.x, kRestartButton.y);
+                escapesBefore = countOf(out, "eliminado");
+            }
+            const sf::Vector2i target = slotCentre(slot % kSlots);
+            game->click(target.x, target.y);
+        }
+    }
+
+    void closeAndCheckExit() {
+        game->requestClose();
+        EXPECT_EQ(game->waitExit(60.0), 0) << game->errors();
+        EXPECT_EQ(sanitizerReports(scratch.path), "");
+    }
+
+    const RuntimeFile file = std::get<0>(GetParam());
+    const Damage kind = std::get<1>(GetParam());
+    const bool unusable = kind != Damage::Half || !file.halfStillLoads;
+    XServer server;
+    TempDir scratch;
+    const std::string runtime = scratch.path + "/game";
+    std::unique_ptr<GameProcess> game;
+};
+
+TEST_P(DamagedFile, GameReportsItAndGoesOn) {
+    const Reaction reaction = unusable ? file.unusable : Reaction::Quiet;
+
+    if (reaction == Reaction::NoStartButton) {
+        // Nothing to press: the white crosshair of the button is not drawn (11 % of its square is
+        // white when it is), the click lands on an empty button, and the start screen stays.
+        EXPECT_LT(regionStats(game->screenshot(), kStartButtonImage).brightShare, 0.005);
+        game->click(kStartButton.x, kStartButton.y);
+        const Clock::time_point clicked = Clock::now();
+        while (secondsSince(clicked) < 4.0) {
+            const sf::Image shot = game->screenshot();
+            ASSERT_GT(regionStats(shot, kTitleRegion).brightShare, 0.03)
+                << "the start screen's title went away";
+            ASSERT_FALSE(targetShows(shot)) << "a round started";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        closeAndCheckExit();
+        EXPECT_EQ(game->output(), "");
+        return;
+    }
+
+    game->click(kStartButton.x, kStartButton.y);
+    // Long enough for a target to spawn and be hit, which proves the round goes on; a broken
+    // target image must also have been reported at least once, at a spawn of its kind (the
+    // message ends with std::endl, so it can be seen while the game runs).
+    const Clock::time_point started = Clock::now();
+    play(
+        [&](const std::string& out) {
+            const bool reported =
+                reaction != Reaction::TextureLines || countOf(out, kTextureLine) > 0;
+            return reported && secondsSince(started) > kPlaySeconds;
+        },
+        60.0);
+    closeAndCheckExit();
+    // The hit words are only flushed at exit.
+    EXPECT_GT(hitCount(game->output()), 0) << "no target was hit";
+
+    const std::string messages = withoutPlayWords(game->output());
+    switch (reaction) {
+    case Reaction::Quiet:
+        EXPECT_EQ(messages, "");
+        break;
+    case Reaction::ShaderLine:
+        EXPECT_EQ(messages, kShaderLine);
+        break;
+    case Reaction::SoundMessage:
+        EXPECT_EQ(messages, file.message);
+        break;
+    case Reaction::TextureLines: {
+        const int lines = countOf(messages, kTextureLine);
+        EXPECT_GE(lines, 1);
+        std::string expected;
+        for (int i = 0; i < lines; ++i)
+            expected += kTextureLine;
+        EXPECT_EQ(messages, expected);
+        break;
+    }
+    case Reaction::NoStartButton:
+        break;
+    }
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = fs::path(std::get<0>(info.param).path).filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name + "_" + damageName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedFile,
+                         ::testing::Combine(::testing::ValuesIn(kFiles),
+                                            ::testing::Values(Damage::Missing, Damage::Empty,
+                                                              Damage::Half, Damage::RandomBytes)),
+                         caseName);
+
+} // namespace
