@@ -10,6 +10,12 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
+#ifdef PEBBLENOOK_TRACE_COUNTS
+#include <algorithm>
+
+#include <SFML/System/Clock.hpp>
+#endif
+
 namespace {
 
 constexpr unsigned kWindowWidth = 1920;  // pixels; also the size of the view
@@ -189,6 +195,22 @@ void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
         playingLogic(events, elapsed, play);
     if (gameOver)
         gameOverLogic(events, play);
+
+#ifdef PEBBLENOOK_TRACE_COUNTS
+    // Soak runs: the most particles and targets alive in each second of play.
+    static sf::Clock traceClock;
+    static std::size_t mostParticles = 0, mostTargets = 0;
+    if (playing) {
+        mostParticles = std::max(mostParticles, play.particleSystem.particles.size());
+        mostTargets = std::max(mostTargets, play.level.agents.size());
+        if (traceClock.getElapsedTime() >= sf::seconds(1.f)) {
+            std::cerr << "counts particles=" << mostParticles << " targets=" << mostTargets
+                      << std::endl;
+            mostParticles = mostTargets = 0;
+            traceClock.restart();
+        }
+    }
+#endif
 
     window.clear(sf::Color(0, 0, 0, 255));
     drawBackground(backgrounds);
