@@ -2,7 +2,6 @@
 // sanitizer build: the game must report exactly what it reports for that file, play on where it
 // can, and close cleanly with no memory error, undefined behaviour or leak of ours.
 #include <cctype>
-#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -192,19 +191,18 @@ protected:
         ASSERT_TRUE(game->waitForWindow(60.0)) << game->errors();
     }
 
-    // Clicks every slot in turn, and the restart button after the third escape, until `enough`
-    // holds or the time is up.
+    // Clicks every slot in turn, until `enough` holds for the output so far or the time is up.
+    // Once a round the clicks also take in the restart button, in case enough enemies got away
+    // to end the game: while playing, that point is out of reach of every slot (more than 200
+    // px away) and the click changes nothing. The hit and escape words are not flushed before
+    // the game exits, so the output cannot tell when a game ended.
     void play(const std::function<bool(const std::string&)>& enough, double timeoutSeconds) {
         const Clock::time_point start = Clock::now();
-        int escapesBefore = 0;
         for (int slot = 0; game->running() && secondsSince(start) < timeoutSeconds; ++slot) {
-            const std::string out = game->output();
-            if (enough(out))
+            if (enough(game->output()))
                 return;
-            if (countOf(out, "eliminado") - escapesBefore >= 3) {
+            if (slot % kSlots == 0 && slot > 0)
                 game->click(kRestartButton.x, kRestartButton.y);
-                escapesBefore = countOf(out, "eliminado");
-            }
             const sf::Vector2i target = slotCentre(slot % kSlots);
             game->click(target.x, target.y);
         }
