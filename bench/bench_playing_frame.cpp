@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kLiveTargets = 12; // every slot taken
-constexpr int kTrailFrames = 84; // frames until the trail holds 840 particles
-const sf::Vector2f kPointer(960.f, 1040.f); // below the bottom row: the clicks hit nothing
+constexpr int kLiveTargets = 12;                    // every slot taken
+constexpr int kTrailFrames = 84;                    // frames until the trail holds 840 particles
+const sf::Vector2f kPointer(960.f, 1040.f);         // below the bottom row: the clicks hit nothing
 const sf::Time kSpawnFrameStep = sf::seconds(3.1f); // the oldest target is always overdue
 const sf::Time kFrameStep = sf::Time::Zero;         // time stands: no spawn, no escape
 

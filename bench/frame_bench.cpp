@@ -86,7 +86,9 @@ void runFrames(Game& game, const Scene& scene, int frames, bool synced, Measurem
     }
 }
 
-double stepMean(const Measurement& m, std::size_t step) { return m.stepSums[step] / m.syncedFrames; }
+double stepMean(const Measurement& m, std::size_t step) {
+    return m.stepSums[step] / m.syncedFrames;
+}
 
 // Measures a scene in blocks alternating with the reference, so both see the same machine.
 void measure(Game& game, const Scene& reference, const Scene& scene) {
@@ -197,16 +199,20 @@ int main(int argc, char** argv) {
     };
 
     const Scene referenceScene{
-        "reference: one full-window rectangle, trivial gradient shader", [] {},
+        "reference: one full-window rectangle, trivial gradient shader",
+        [] {},
         {{"rectangle", [&] { game.window.draw(referenceRect, sf::RenderStates(&reference)); }}}};
     const std::vector<Scene> scenes = {
-        {"background 1 pass alone", [] {},
+        {"background 1 pass alone",
+         [] {},
          {{"background 1",
            [&] { game.window.draw(backgrounds.lv1rect, sf::RenderStates(&game.startbshader)); }}}},
-        {"background 2 pass alone", [] {},
+        {"background 2 pass alone",
+         [] {},
          {{"background 2",
            [&] { game.window.draw(backgrounds.lv2rect, sf::RenderStates(&game.bshader)); }}}},
-        {"overlay pass alone", [] {},
+        {"overlay pass alone",
+         [] {},
          {{"overlay",
            [&] { game.window.draw(backgrounds.lv3rect, sf::RenderStates(&game.lv3shader)); }}}},
         {"start screen",

@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
                     ++count;
                 }
             if (a > 0)
-                icon.setPixel(x, y,
-                              sf::Color(static_cast<sf::Uint8>(r / a), static_cast<sf::Uint8>(g / a),
-                                        static_cast<sf::Uint8>(b / a),
-                                        static_cast<sf::Uint8>(a / count)));
+                icon.setPixel(
+                    x, y,
+                    sf::Color(static_cast<sf::Uint8>(r / a), static_cast<sf::Uint8>(g / a),
+                              static_cast<sf::Uint8>(b / a), static_cast<sf::Uint8>(a / count)));
         }
     if (!icon.saveToFile(argv[2])) {
         std::fprintf(stderr, "make_icon: cannot write %s\n", argv[2]);

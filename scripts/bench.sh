@@ -5,25 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
 
-scratch=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3> "$scratch/display" \
-    2> /dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$scratch/display")"
-printf '[general]\ndrivers=null\n' > "$scratch/null.conf"
+source scripts/headless.sh
 # A machine without a sound card: OpenAL Soft finds no usable device.
-printf '[general]\ndrivers=alsa\n[alsa]\ndevice=nonexistent\n' > "$scratch/no-device.conf"
-export ALSOFT_CONF="$scratch/null.conf"
+no_device_conf="$headless_dir/no-device.conf"
+printf '[general]\ndrivers=alsa\n[alsa]\ndevice=nonexistent\n' > "$no_device_conf"
 
 results=bench/RESULTS.md
 trim='glibc.malloc.trim_threshold=536870912'
@@ -59,7 +44,7 @@ trim='glibc.malloc.trim_threshold=536870912'
     echo
     echo "### No audio device (OpenAL Soft finds no usable driver), against the null driver"
     echo
-    ALSOFT_CONF="$scratch/no-device.conf" build/bench/frame_bench "playing, before" 2> /dev/null
+    ALSOFT_CONF="$no_device_conf" build/bench/frame_bench "playing, before" 2> /dev/null
     echo
     build/bench/frame_bench "playing, before" 2> /dev/null
 } > "$results.tmp"

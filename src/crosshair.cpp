@@ -13,7 +13,7 @@ constexpr float kSwingDegrees = 0.3f; // per playing frame, times sin(t) * t
 
 } // namespace
 
-Crosshair::Crosshair(const sf::Texture &texture, const sf::Texture &texture2) {
+Crosshair::Crosshair(const sf::Texture& texture, const sf::Texture& texture2) {
     sprite.setTexture(texture, true);
     sprite.setScale(kScale, kScale);
     sprite2.setTexture(texture2, true);
@@ -27,12 +27,12 @@ Crosshair::Crosshair(const sf::Texture &texture, const sf::Texture &texture2) {
     sprite2.setOrigin(static_cast<float>(size2.x / 2), static_cast<float>(size2.y / 2));
 }
 
-void Crosshair::update(const sf::RenderWindow &window, float elapsedSeconds) {
+void Crosshair::update(const sf::RenderWindow& window, float elapsedSeconds) {
     // Through the view, so the crosshair stays under the pointer in a resized window.
     update(window.mapPixelToCoords(sf::Mouse::getPosition(window)), elapsedSeconds);
 }
 
-void Crosshair::update(const sf::Vector2f &pointer, float elapsedSeconds) {
+void Crosshair::update(const sf::Vector2f& pointer, float elapsedSeconds) {
     sprite.setPosition(pointer);
     sprite2.setPosition(pointer);
     sprite.rotate(kSpinDegrees);

@@ -8,12 +8,12 @@
 class Crosshair {
 public:
     // Both textures belong to the caller and must outlive the Crosshair.
-    Crosshair(const sf::Texture &texture, const sf::Texture &texture2);
+    Crosshair(const sf::Texture& texture, const sf::Texture& texture2);
 
     // Follows the real pointer, mapped to view coordinates.
-    void update(const sf::RenderWindow &window, float elapsedSeconds);
+    void update(const sf::RenderWindow& window, float elapsedSeconds);
     // Follows a pointer already in view coordinates.
-    void update(const sf::Vector2f &pointer, float elapsedSeconds);
+    void update(const sf::Vector2f& pointer, float elapsedSeconds);
 
     sf::Sprite sprite;
     sf::Sprite sprite2;

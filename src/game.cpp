@@ -35,7 +35,7 @@ constexpr const char* kLv3shaderPath = "./shaders/lv3shader.frag";
 constexpr const char* kShaderError = "Error al cargar el shader";
 
 constexpr float kButtonScale = 0.3f;
-constexpr unsigned kButtonOriginShift = 20;          // texture pixels added to the upper layer's origin
+constexpr unsigned kButtonOriginShift = 20; // texture pixels added to the upper layer's origin
 const sf::Vector2f kButtonLowerOffset{-20.f, -22.f}; // lower layer relative to the upper one
 const sf::Vector2f kGameOverButton{980.f, 700.f};    // upper layer on the game-over screen
 const sf::Vector2f kGameOverButton2{960.f, 680.f};   // lower layer on the game-over screen
@@ -233,8 +233,7 @@ void Game::startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& p
     }
 }
 
-void Game::playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed,
-                        PlayObjects& play) {
+void Game::playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play) {
     window.setMouseCursorVisible(false);
     for (const sf::Event& event : events)
         play.level.handleClick(event, window);
@@ -283,8 +282,7 @@ void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play
 }
 
 void Game::drawBackground(Backgrounds& backgrounds) {
-    const BackgroundChoice choice =
-        chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
+    const BackgroundChoice choice = chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
     if (!choice.second)
         window.draw(backgrounds.lv1rect, opaque(startbshader));
     else

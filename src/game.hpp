@@ -100,6 +100,6 @@ public:
     void stopMusic(sf::Music& music);
 
 private:
-    bool audioDevice = true; // false on a machine where no audio device could be opened
+    bool audioDevice = true;            // false on a machine where no audio device could be opened
     std::vector<sf::Event> frameEvents; // this frame's events, in order; never kept longer
 };

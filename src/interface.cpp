@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr const char *kFontPath = "./assets/Prompt-Regular.ttf";
+constexpr const char* kFontPath = "./assets/Prompt-Regular.ttf";
 
-constexpr const char *kScorePrefix = "SCORE ";
-constexpr const char *kLivesPrefix = "X ";
-constexpr const char *kGameOverTitle = "GAME OVER";
-constexpr const char *kYouScoreLabel = "You Score";
+constexpr const char* kScorePrefix = "SCORE ";
+constexpr const char* kLivesPrefix = "X ";
+constexpr const char* kGameOverTitle = "GAME OVER";
+constexpr const char* kYouScoreLabel = "You Score";
 
 constexpr unsigned kHudSize = 30;       // pixels, score and lives
 constexpr unsigned kGameOverSize = 120; // pixels, the title
@@ -26,8 +26,8 @@ const sf::Vector2f kFinalScorePosition{1080.f, 400.f}; // on the "You Score" lin
 const sf::Vector2f kGameOverPosition{600.f, 200.f};
 const sf::Vector2f kYouScorePosition{750.f, 400.f};
 
-void setText(sf::Text &text, const sf::Font &font, const std::string &string, unsigned size,
-             const sf::Vector2f &position) {
+void setText(sf::Text& text, const sf::Font& font, const std::string& string, unsigned size,
+             const sf::Vector2f& position) {
     text.setFont(font);
     text.setString(string);
     text.setCharacterSize(size);
@@ -41,7 +41,7 @@ void Interface::loadFont() {
     font.loadFromFile(kFontPath);
 }
 
-void Interface::setLifeTexture(const sf::Texture &texture) {
+void Interface::setLifeTexture(const sf::Texture& texture) {
     lifeSprite.setTexture(texture, true);
     lifeSprite.setScale(kLifeIconScale, kLifeIconScale);
     lifeSprite.setPosition(kLifeIconPosition);
@@ -62,13 +62,13 @@ void Interface::showGameOver(int finalScore) {
     setText(youScoreText, font, kYouScoreLabel, kFinalSize, kYouScorePosition);
 }
 
-void Interface::draw(sf::RenderTarget &window) {
+void Interface::draw(sf::RenderTarget& window) {
     window.draw(scoreText);
     window.draw(livesText);
     window.draw(lifeSprite);
 }
 
-void Interface::drawGameOver(sf::RenderTarget &window) {
+void Interface::drawGameOver(sf::RenderTarget& window) {
     window.draw(finalScoreText);
     window.draw(gameOverText);
     window.draw(youScoreText);

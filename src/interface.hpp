@@ -11,11 +11,11 @@ class Interface {
 public:
     void loadFont();
     // The texture stays owned by the caller and must outlive the Interface.
-    void setLifeTexture(const sf::Texture &texture);
+    void setLifeTexture(const sf::Texture& texture);
     void update(int currentScore, int currentLives);
     void showGameOver(int finalScore);
-    void draw(sf::RenderTarget &window);
-    void drawGameOver(sf::RenderTarget &window);
+    void draw(sf::RenderTarget& window);
+    void drawGameOver(sf::RenderTarget& window);
 
     sf::Font font;
     sf::Text scoreText;

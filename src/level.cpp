@@ -86,13 +86,9 @@ void Level::draw(sf::RenderTarget& window) {
         window.draw(agent->sprite, sf::RenderStates::Default);
 }
 
-void Level::spawnEnemy() {
-    spawnTarget<Enemy>(agents, enemyTexture, kEnemyImagePath);
-}
+void Level::spawnEnemy() { spawnTarget<Enemy>(agents, enemyTexture, kEnemyImagePath); }
 
-void Level::spawnAllied() {
-    spawnTarget<Allied>(agents, alliedTexture, kAlliedImagePath);
-}
+void Level::spawnAllied() { spawnTarget<Allied>(agents, alliedTexture, kAlliedImagePath); }
 
 void Level::update() {
     // The lifetime is the pace as it stands now, so a halving shortens targets already live.

@@ -78,7 +78,7 @@ sf::Color ParticleSystem::randomColor() {
     return sf::Color(red, green, blue, 255);
 }
 
-void ParticleSystem::emit(const sf::Vector2f &mousePos, const sf::Color &color) {
+void ParticleSystem::emit(const sf::Vector2f& mousePos, const sf::Color& color) {
     for (int i = 0; i < kParticlesPerEmit; ++i) {
         Particle p;
         const float vy = randomSpeed();
@@ -93,7 +93,7 @@ void ParticleSystem::emit(const sf::Vector2f &mousePos, const sf::Color &color) 
 
 // Fixed steps per frame: the trail's length and fade rest on the 60 fps cap.
 void ParticleSystem::update() {
-    for (Particle &particle : particles) {
+    for (Particle& particle : particles) {
         particle.shape.move(particle.velocity);
         sf::Color c = particle.shape.getFillColor();
         if (c.a > 0)
@@ -102,7 +102,7 @@ void ParticleSystem::update() {
     }
     // Faded-out dots go in the same update; survivors keep their order of emission.
     particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [](const Particle &particle) {
+                                   [](const Particle& particle) {
                                        return particle.shape.getFillColor().a == 0;
                                    }),
                     particles.end());
@@ -110,10 +110,10 @@ void ParticleSystem::update() {
 
 // All dots in one batch, oldest first, each the same fan of triangles its shape would draw, so
 // newer dots still lie on top.
-void ParticleSystem::draw(sf::RenderTarget &window) {
+void ParticleSystem::draw(sf::RenderTarget& window) {
     const auto& corners = unitCorners();
     vertices.clear();
-    for (const Particle &particle : particles) {
+    for (const Particle& particle : particles) {
         const float radius = particle.shape.getRadius();
         if (radius <= 0.f)
             continue; // a dot of radius 0 covers no pixel

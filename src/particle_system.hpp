@@ -21,9 +21,9 @@ struct Particle {
 class ParticleSystem {
 public:
     sf::Color randomColor();
-    void emit(const sf::Vector2f &mousePos, const sf::Color &color);
+    void emit(const sf::Vector2f& mousePos, const sf::Color& color);
     void update();
-    void draw(sf::RenderTarget &window);
+    void draw(sf::RenderTarget& window);
 
     std::vector<Particle> particles; // oldest first
 

@@ -38,10 +38,10 @@ enum class Reaction {
 };
 
 struct RuntimeFile {
-    const char* path;     // in the runtime folder
-    Reaction unusable;    // when SFML rejects it
-    const char* message;  // for SoundMessage
-    bool halfStillLoads;  // SFML still accepts the first half of the file
+    const char* path;    // in the runtime folder
+    Reaction unusable;   // when SFML rejects it
+    const char* message; // for SoundMessage
+    bool halfStillLoads; // SFML still accepts the first half of the file
 };
 
 // Truncated to half: stb_image rejects every PNG ("Corrupt PNG": its last IDAT chunk is cut
@@ -77,7 +77,7 @@ const char* const kTextureLine = "textura no cargada level\n";
 // What hits and escapes print, with no separator around them.
 const char* const kPlayWords[] = {"Enemy", "Ally", "eliminado"};
 
-const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
+const sf::Vector2i kStartButton{954, 534}; // the start button image's centre
 const sf::IntRect kStartButtonImage{909, 489, 90, 90};
 const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
 const sf::IntRect kTitleRegion{825, 300, 300, 75};

@@ -6,6 +6,11 @@
 
 #include "harness.hpp"
 
+namespace sf {
+// Names a window size in test output.
+void PrintTo(const Vector2u& size, std::ostream* out) { *out << size.x << "x" << size.y; }
+} // namespace sf
+
 namespace {
 
 const sf::Vector2f kStartButton{954.f, 534.f}; // the start button image's centre, in the view
@@ -86,8 +91,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     // The title is drawn into the resized window once the game has seen the new size.
     ASSERT_TRUE(waitUntil(
         [&] {
-            return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare >
-                   0.03;
+            return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare > 0.03;
         },
         10.0));
 
@@ -107,7 +111,8 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     sf::Vector2f crosshair;
     EXPECT_TRUE(waitUntil(
         [&] {
-            crosshair = brightCentre(game.screenshot(), pointer, static_cast<int>(60 * window.scale));
+            crosshair =
+                brightCentre(game.screenshot(), pointer, static_cast<int>(60 * window.scale));
             return std::hypot(crosshair.x - pointer.x, crosshair.y - pointer.y) < 6.f;
         },
         5.0))
@@ -115,8 +120,8 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         << pointer.x << ", " << pointer.y;
 
     int slot = -1;
-    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot(), window)) >= 0; },
-                          10.0));
+    ASSERT_TRUE(
+        waitUntil([&] { return (slot = firstTarget(game.screenshot(), window)) >= 0; }, 10.0));
     const sf::Vector2i target = window.toWindow(slotCentre(slot));
     game.click(target.x, target.y);
     game.moveMouse(pointer.x, pointer.y);
@@ -144,14 +149,16 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
     game.moveMouse(975, 700);
     const Scaled full{1.f};
     int slot = -1;
-    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
+    ASSERT_TRUE(
+        waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
 
     game.minimise();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running());
     game.restore();
     // The round goes on: targets keep coming and a click still hits one.
-    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
+    ASSERT_TRUE(
+        waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
     const sf::Vector2i target = full.toWindow(slotCentre(slot));
     game.click(target.x, target.y);
     game.moveMouse(975, 700);

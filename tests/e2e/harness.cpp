@@ -75,8 +75,7 @@ XServer::XServer(unsigned width, unsigned height) {
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
-    const std::string screen =
-        std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -143,8 +142,8 @@ std::vector<std::string> sanitizerEnv(const std::string& reportDir) {
     std::vector<std::string> env = {
         "ASAN_OPTIONS=" + common + ":detect_leaks=1:halt_on_error=1",
         "UBSAN_OPTIONS=" + common + ":halt_on_error=1:print_stacktrace=1",
-        "LSAN_OPTIONS=" + common + ":suppressions=" PEBBLENOOK_LSAN_SUPPRESSIONS
-            ":print_suppressions=0",
+        "LSAN_OPTIONS=" + common +
+            ":suppressions=" PEBBLENOOK_LSAN_SUPPRESSIONS ":print_suppressions=0",
     };
     // Mesa unloads its software driver when the game closes the display, before the leak check
     // at exit; the driver's globals go with it, and the blocks they held look leaked from a
@@ -172,7 +171,8 @@ int countOf(const std::string& text, const std::string& word) {
 }
 
 bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (true) {
         if (condition())
             return true;
@@ -313,8 +313,8 @@ sf::Image GameProcess::screenshot() {
     Window root = DefaultRootWindow(d);
     XWindowAttributes attributes;
     XGetWindowAttributes(d, root, &attributes);
-    XImage* shot = XGetImage(d, root, 0, 0, attributes.width, attributes.height, AllPlanes,
-                             ZPixmap);
+    XImage* shot =
+        XGetImage(d, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     sf::Image image;
     image.create(attributes.width, attributes.height);
     if (shot == nullptr)
@@ -392,7 +392,8 @@ RegionStats regionStats(const sf::Image& image, const sf::IntRect& region) {
         return stats;
     stats.meanLuma = sum / count;
     stats.brightShare = bright / count;
-    stats.lumaSpread = std::sqrt(std::max(0.0, sumSquares / count - stats.meanLuma * stats.meanLuma));
+    stats.lumaSpread =
+        std::sqrt(std::max(0.0, sumSquares / count - stats.meanLuma * stats.meanLuma));
     return stats;
 }
 
@@ -457,8 +458,8 @@ std::vector<float> decodeTrack(const std::string& path, double from, double seco
     return mono;
 }
 
-Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
-                  double fromSeconds, double toSeconds) {
+Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt, double fromSeconds,
+                  double toSeconds) {
     Match best;
     if (excerpt.empty() || recording.sampleRate == 0)
         return best;
@@ -466,9 +467,9 @@ Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
     for (float s : excerpt)
         excerptEnergy += static_cast<double>(s) * s;
     const long first = std::max(0L, static_cast<long>(fromSeconds * recording.sampleRate));
-    const long last = std::min(static_cast<long>(toSeconds * recording.sampleRate),
-                               static_cast<long>(recording.samples.size()) -
-                                   static_cast<long>(excerpt.size()));
+    const long last =
+        std::min(static_cast<long>(toSeconds * recording.sampleRate),
+                 static_cast<long>(recording.samples.size()) - static_cast<long>(excerpt.size()));
     for (long offset = first; offset <= last; ++offset) {
         double dot = 0, energy = 0;
         for (std::size_t i = 0; i < excerpt.size(); ++i) {

@@ -51,11 +51,11 @@ std::vector<std::string> sanitizerEnv(const std::string& reportDir);
 std::string sanitizerReports(const std::string& reportDir);
 
 struct GameOptions {
-    std::string runtimeDir;          // where the game runs; the built runtime folder by default
-    std::string display;             // DISPLAY for the game
-    std::string recordTo;            // a .wav path to record the game's audio, or empty for silence
-    bool noAudioDevice = false;      // as on a machine without a sound card
-    std::vector<std::string> extraEnv; // NAME=value pairs
+    std::string runtimeDir;     // where the game runs; the built runtime folder by default
+    std::string display;        // DISPLAY for the game
+    std::string recordTo;       // a .wav path to record the game's audio, or empty for silence
+    bool noAudioDevice = false; // as on a machine without a sound card
+    std::vector<std::string> extraEnv;       // NAME=value pairs
     std::string executable = "./pebblenook"; // started in runtimeDir
 };
 
@@ -92,7 +92,7 @@ public:
     pid_t processId() const { return pid; }
 
     std::string output() const; // everything the game wrote to standard output so far
-    std::string errors() const;  // everything the game wrote to standard error so far
+    std::string errors() const; // everything the game wrote to standard error so far
 
 private:
     void* display = nullptr; // Display*
@@ -108,9 +108,9 @@ bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds);
 
 // Picture checks.
 struct RegionStats {
-    double meanLuma = 0;     // 0..255
-    double brightShare = 0;  // share of pixels with every channel above 200
-    double lumaSpread = 0;   // standard deviation of luma
+    double meanLuma = 0;    // 0..255
+    double brightShare = 0; // share of pixels with every channel above 200
+    double lumaSpread = 0;  // standard deviation of luma
 };
 RegionStats regionStats(const sf::Image& image, const sf::IntRect& region);
 
@@ -128,8 +128,8 @@ struct Match {
     double score = 0;   // normalised correlation, 1 for a perfect match
 };
 // Best match of `excerpt` in `recording` between `fromSeconds` and `toSeconds`.
-Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
-                  double fromSeconds, double toSeconds);
+Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt, double fromSeconds,
+                  double toSeconds);
 double rms(const Recording& recording, double fromSeconds, double seconds);
 
 std::string runtimeDir(); // the built runtime folder

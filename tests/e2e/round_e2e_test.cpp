@@ -5,7 +5,6 @@
 
 #include "harness.hpp"
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -82,8 +81,8 @@ class Round : public ::testing::Test {
 protected:
     void startRound(const std::string& recordTo = "") {
         started = Clock::now();
-        game = std::make_unique<GameProcess>(gameOptions(server.display, "", recordTo),
-                                             scratch.path);
+        game =
+            std::make_unique<GameProcess>(gameOptions(server.display, "", recordTo), scratch.path);
         ASSERT_TRUE(game->waitForWindow());
         game->click(kStartButton.x, kStartButton.y);
         game->moveMouse(kParking.x, kParking.y);

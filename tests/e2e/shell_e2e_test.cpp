@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 const sf::IntRect kTitleRegion{825, 300, 300, 75};  // "Pebblenook" at size 50
 const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the start screen
-constexpr int kButtonX = 954;                        // the button image's centre on screen
+constexpr int kButtonX = 954;                       // the button image's centre on screen
 constexpr int kButtonY = 534;
 
 double secondsSince(Clock::time_point start) {

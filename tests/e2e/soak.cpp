@@ -25,11 +25,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kRssGrowthLimit = 5.0;      // percent, from the first minute to the end
-constexpr std::size_t kParticleLimit = 840;  // ten dots a frame, each gone at its 85th update
-constexpr std::size_t kTargetLimit = 12;     // no more targets than slots
-constexpr double kRssSamplePeriod = 5.0;     // seconds
-constexpr double kFirstMinute = 60.0;        // seconds
+constexpr double kRssGrowthLimit = 5.0;     // percent, from the first minute to the end
+constexpr std::size_t kParticleLimit = 840; // ten dots a frame, each gone at its 85th update
+constexpr std::size_t kTargetLimit = 12;    // no more targets than slots
+constexpr double kRssSamplePeriod = 5.0;    // seconds
+constexpr double kFirstMinute = 60.0;       // seconds
 
 constexpr int kSlots = 12;
 const sf::Vector2i kStartButton{954, 534};
@@ -70,9 +70,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void pause(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // Resident memory of a process in KiB, or -1 when it cannot be read.
 long residentKiB(pid_t pid) {
@@ -216,7 +214,8 @@ int main(int argc, char** argv) {
     const double growth = atMinute > 0 ? 100.0 * (atEnd - atMinute) / atMinute : 0.0;
 
     std::printf("\nresident memory (MiB) every minute:");
-    for (std::size_t i = 0; i < samples.size(); i += static_cast<std::size_t>(60 / kRssSamplePeriod))
+    for (std::size_t i = 0; i < samples.size();
+         i += static_cast<std::size_t>(60 / kRssSamplePeriod))
         std::printf(" %.0fs=%.1f", samples[i].seconds, samples[i].kib / 1024.0);
     std::printf(" end=%.1f\n", atEnd / 1024.0);
     if (!reports.empty())

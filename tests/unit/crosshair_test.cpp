@@ -50,7 +50,7 @@ TEST(Crosshair, originsSitAtTheHalvedSizesTheFirstShiftedByFive) {
         {{300, 101}, {101, 300}, {155.f, 55.f}, {50.f, 150.f}},
         {{0, 0}, {0, 0}, {5.f, 5.f}, {0.f, 0.f}}, // a texture that failed to load
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << c.size.x << "x" << c.size.y << " / " << c.size2.x << "x" << c.size2.y);
         const sf::Texture texture = textureOfSize(c.size.x, c.size.y);
@@ -75,7 +75,7 @@ TEST(Crosshair, originsSitAtTheHalvedSizesTheFirstShiftedByFive) {
 
 TEST_F(CrosshairTest, bothSpritesFollowThePointerEvenOffTheWindow) {
     const sf::Vector2f pointers[] = {{960.f, 540.f}, {-40.f, -7.5f}, {2500.f, 1200.f}, {0.f, 0.f}};
-    for (const sf::Vector2f &pointer : pointers) {
+    for (const sf::Vector2f& pointer : pointers) {
         crosshair.update(pointer, 1.f);
         EXPECT_EQ(crosshair.sprite.getPosition(), pointer);
         EXPECT_EQ(crosshair.sprite2.getPosition(), pointer);
@@ -109,7 +109,7 @@ TEST_F(CrosshairTest, secondSpriteSwingsBySineOfTimeTimesTime) {
         {4.f, -0.908163f},             //
         {60.f, -5.486591f},            // the swing keeps growing over the run
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const float before = crosshair.sprite2.getRotation();
         crosshair.update({0.f, 0.f}, c.t);
         EXPECT_NEAR(signedTurn(before, crosshair.sprite2.getRotation()), c.turn, 1e-4f) << c.t;

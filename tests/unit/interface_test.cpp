@@ -12,9 +12,9 @@
 namespace {
 
 // The game's own font may not be built yet; any TrueType font shows where the texts land.
-constexpr const char *kTestFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kTestFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-void expectText(const sf::Text &text, const sf::Font &font, const std::string &string,
+void expectText(const sf::Text& text, const sf::Font& font, const std::string& string,
                 unsigned size, sf::Vector2f position) {
     EXPECT_EQ(text.getString().toAnsiString(), string);
     EXPECT_EQ(text.getCharacterSize(), size);
@@ -49,7 +49,7 @@ protected:
         return canvas.getTexture().copyToImage();
     }
 
-    static int countPixels(const sf::Image &image, sf::IntRect area, sf::Color color) {
+    static int countPixels(const sf::Image& image, sf::IntRect area, sf::Color color) {
         int count = 0;
         for (int y = area.top; y < area.top + area.height; ++y)
             for (int x = area.left; x < area.left + area.width; ++x)
@@ -58,11 +58,11 @@ protected:
         return count;
     }
 
-    static int litPixels(const sf::Image &image, sf::IntRect area) {
+    static int litPixels(const sf::Image& image, sf::IntRect area) {
         return area.width * area.height - countPixels(image, area, sf::Color::Black);
     }
 
-    static sf::IntRect area(const sf::Text &text) {
+    static sf::IntRect area(const sf::Text& text) {
         return static_cast<sf::IntRect>(text.getGlobalBounds());
     }
 
@@ -89,7 +89,7 @@ TEST(Interface, hudShowsScoreAndLivesWithTheirPrefixes) {
         {INT_MIN, -1, "SCORE -2147483648", "X -1"},
     };
     Interface interface;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.scoreString);
         // One object for all rows: each call must replace what the previous one left.
         interface.update(c.score, c.lives);
@@ -107,7 +107,7 @@ TEST(Interface, gameOverShowsTitleLabelAndFinalScore) {
         {0, "0"}, {350, "350"}, {-100, "-100"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
     };
     Interface interface;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.scoreString);
         interface.showGameOver(c.score);
         expectText(interface.finalScoreText, interface.font, c.scoreString, 60, {1080.f, 400.f});
@@ -136,7 +136,7 @@ TEST(Interface, lifeIconShowsTheWholeTextureSmallAtTheTopRight) {
 }
 
 TEST_F(InterfaceDrawing, beforeAnyUpdateOnlyTheIconShows) {
-    const sf::Image image = render([&](sf::RenderTarget &target) { interface.draw(target); });
+    const sf::Image image = render([&](sf::RenderTarget& target) { interface.draw(target); });
     EXPECT_EQ(countPixels(image, iconArea, sf::Color::Red), 400);
     EXPECT_EQ(litPixels(image, {0, 0, 1920, 1080}), 400);
 }
@@ -145,10 +145,10 @@ TEST_F(InterfaceDrawing, hudDrawsBothTextsWithTheIconOnTop) {
     // A long count runs under the icon: the icon must be drawn after the text.
     interface.update(-100, 1000000);
     const sf::Image textOnly =
-        render([&](sf::RenderTarget &target) { target.draw(interface.livesText); });
+        render([&](sf::RenderTarget& target) { target.draw(interface.livesText); });
     ASSERT_GT(litPixels(textOnly, iconArea), 0) << "the count should reach under the icon";
 
-    const sf::Image image = render([&](sf::RenderTarget &target) { interface.draw(target); });
+    const sf::Image image = render([&](sf::RenderTarget& target) { interface.draw(target); });
     EXPECT_GT(litPixels(image, area(interface.scoreText)), 0);
     EXPECT_GT(litPixels(image, area(interface.livesText)), 0);
     EXPECT_EQ(countPixels(image, iconArea, sf::Color::Red), 400);
@@ -158,7 +158,7 @@ TEST_F(InterfaceDrawing, gameOverDrawsItsThreeTextsAndNoHud) {
     interface.update(-100, 3);
     interface.showGameOver(-100);
     const sf::Image image =
-        render([&](sf::RenderTarget &target) { interface.drawGameOver(target); });
+        render([&](sf::RenderTarget& target) { interface.drawGameOver(target); });
     EXPECT_GT(litPixels(image, area(interface.gameOverText)), 0);
     EXPECT_GT(litPixels(image, area(interface.youScoreText)), 0);
     EXPECT_GT(litPixels(image, area(interface.finalScoreText)), 0);

@@ -23,9 +23,9 @@ Particle particleWithAlpha(sf::Uint8 alpha, float x) {
     return p;
 }
 
-std::vector<float> xPositions(const ParticleSystem &system) {
+std::vector<float> xPositions(const ParticleSystem& system) {
     std::vector<float> xs;
-    for (const Particle &p : system.particles)
+    for (const Particle& p : system.particles)
         xs.push_back(p.shape.getPosition().x);
     return xs;
 }
@@ -89,7 +89,7 @@ TEST(ParticleSystem, emitAppendsTenDotsAtThePointerInOneColour) {
     system.emit(offWindow, sf::Color::Red);
     ASSERT_EQ(system.particles.size(), 20u);
     for (std::size_t i = 0; i < 20; ++i) {
-        const Particle &p = system.particles[i];
+        const Particle& p = system.particles[i];
         EXPECT_EQ(p.shape.getPosition(), i < 10 ? sf::Vector2f(100.f, 200.f) : offWindow);
         EXPECT_EQ(p.shape.getFillColor(), i < 10 ? kOpaque : sf::Color::Red);
         EXPECT_EQ(p.shape.getOrigin(), sf::Vector2f(0.f, 0.f));
@@ -101,13 +101,13 @@ TEST(ParticleSystem, emitDrawsVerticalSpeedThenHorizontalThenRadius) {
     ParticleSystem system;
     std::srand(2024);
     std::vector<int> draws(30);
-    for (int &d : draws)
+    for (int& d : draws)
         d = std::rand();
     std::srand(2024);
     system.emit({0.f, 0.f}, kOpaque);
     ASSERT_EQ(system.particles.size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) {
-        const Particle &p = system.particles[i];
+        const Particle& p = system.particles[i];
         EXPECT_EQ(p.velocity.y, static_cast<float>(draws[3 * i] % 100 - 50) / 30.f) << i;
         EXPECT_EQ(p.velocity.x, static_cast<float>(draws[3 * i + 1] % 100 - 50) / 30.f) << i;
         EXPECT_EQ(p.shape.getRadius(), static_cast<float>(draws[3 * i + 2] % 3)) << i;
@@ -121,13 +121,13 @@ TEST(ParticleSystem, speedsAndRadiiCoverTheirRanges) {
         system.emit({0.f, 0.f}, kOpaque);
     std::set<int> vxSteps, vySteps;
     std::set<float> radii;
-    for (const Particle &p : system.particles) {
+    for (const Particle& p : system.particles) {
         vxSteps.insert(static_cast<int>(std::lround(p.velocity.x * 30.f)));
         vySteps.insert(static_cast<int>(std::lround(p.velocity.y * 30.f)));
         radii.insert(p.shape.getRadius());
     }
     // Steps of 1/30 pixel from -50/30 to 49/30, all of them reached.
-    for (const std::set<int> &steps : {vxSteps, vySteps}) {
+    for (const std::set<int>& steps : {vxSteps, vySteps}) {
         EXPECT_EQ(steps.size(), 100u);
         EXPECT_EQ(*steps.begin(), -50);
         EXPECT_EQ(*steps.rbegin(), 49);
@@ -144,7 +144,7 @@ TEST(ParticleSystem, dotsFadeByThreeAndLeaveInTheirEightyFifthUpdate) {
     for (int update = 1; update <= 84; ++update) {
         system.update();
         ASSERT_EQ(system.particles.size(), 10u) << update;
-        for (const Particle &p : system.particles)
+        for (const Particle& p : system.particles)
             ASSERT_EQ(p.shape.getFillColor().a, 255 - 3 * update) << update;
     }
     // Each update moves a dot by its own velocity (float steps drift by far less than 1/30).
@@ -178,14 +178,14 @@ TEST(ParticleSystem, fadedDotsLeaveInTheSameUpdateAndSurvivorsKeepTheirOrder) {
     system.update();
     EXPECT_EQ(xPositions(system), (std::vector<float>{2.f, 5.f, 6.f}));
     std::vector<int> left;
-    for (const Particle &p : system.particles)
+    for (const Particle& p : system.particles)
         left.push_back(p.shape.getFillColor().a);
     EXPECT_EQ(left, (std::vector<int>{252, 3, 252}));
 }
 
 TEST(ParticleSystem, drawsOldestFirstSoNewerDotsLieOnTop) {
     ParticleSystem system;
-    for (const sf::Color &color : {sf::Color::Red, sf::Color::Green}) {
+    for (const sf::Color& color : {sf::Color::Red, sf::Color::Green}) {
         Particle p;
         p.shape.setRadius(10.f);
         p.shape.setPosition(20.f, 20.f);
@@ -205,7 +205,7 @@ TEST(ParticleSystem, drawsOldestFirstSoNewerDotsLieOnTop) {
 // The trail is drawn in one batch that leaves out the slivers covering no pixel; a steady
 // trail must look exactly as it would with each dot drawn on its own as a 30-corner circle.
 TEST(ParticleSystem, batchedTrailLooksExactlyLikeDotsDrawnOneByOne) {
-    const auto render = [](const auto &drawDots) {
+    const auto render = [](const auto& drawDots) {
         sf::RenderTexture canvas;
         canvas.create(400, 300);
         canvas.clear(sf::Color(20, 30, 60));
@@ -216,7 +216,7 @@ TEST(ParticleSystem, batchedTrailLooksExactlyLikeDotsDrawnOneByOne) {
     // Whole and fractional pointer positions, as a resized window maps them.
     const sf::Vector2f pointers[] = {{200.f, 150.f}, {200.37f, 150.81f}, {199.5f, 150.5f}};
     unsigned seed = 7;
-    for (const sf::Vector2f &pointer : pointers) {
+    for (const sf::Vector2f& pointer : pointers) {
         std::srand(seed++);
         ParticleSystem system;
         for (int frame = 0; frame < 84; ++frame) {
@@ -225,9 +225,9 @@ TEST(ParticleSystem, batchedTrailLooksExactlyLikeDotsDrawnOneByOne) {
         }
         ASSERT_EQ(system.particles.size(), 840u);
 
-        const sf::Image batched = render([&](sf::RenderTexture &canvas) { system.draw(canvas); });
-        const sf::Image oneByOne = render([&](sf::RenderTexture &canvas) {
-            for (const Particle &p : system.particles) {
+        const sf::Image batched = render([&](sf::RenderTexture& canvas) { system.draw(canvas); });
+        const sf::Image oneByOne = render([&](sf::RenderTexture& canvas) {
+            for (const Particle& p : system.particles) {
                 sf::CircleShape circle(p.shape.getRadius(), 30);
                 circle.setPosition(p.shape.getPosition());
                 circle.setFillColor(p.shape.getFillColor());

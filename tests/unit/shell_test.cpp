@@ -16,9 +16,8 @@ TEST(Backgrounds, ChoiceFollowsRoundTimeThresholds) {
         bool overlay;
     };
     const Case cases[] = {
-        {0.f, false, false},     {37.49f, false, false}, {37.5f, true, false},
-        {60.f, true, false},     {75.f, true, false},    {75.001f, true, true},
-        {600.f, true, true},
+        {0.f, false, false}, {37.49f, false, false}, {37.5f, true, false}, {60.f, true, false},
+        {75.f, true, false}, {75.001f, true, true},  {600.f, true, true},
     };
     for (const Case& c : cases) {
         const BackgroundChoice choice =
@@ -35,11 +34,13 @@ TEST(Backgrounds, RoundClockDrivesTheChoiceWithoutWaiting) {
     EXPECT_TRUE(chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
                     .second);
     GameClock::advance(sf::seconds(37.5f));
-    EXPECT_FALSE(chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
-                     .overlay);
+    EXPECT_FALSE(
+        chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
+            .overlay);
     roundClock.restart();
-    EXPECT_FALSE(chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
-                     .second);
+    EXPECT_FALSE(
+        chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
+            .second);
     GameClock::useRealTime();
 }
 
@@ -97,7 +98,9 @@ TEST_F(ButtonTest, PressInsideBoundsOfAnyButton) {
         {{press(960, 540, sf::Mouse::Middle)}, true, "middle button"},
         {{release(960, 540)}, false, "a release is not a press"},
         {{move(960, 540)}, false, "a move is not a press"},
-        {{press(960, 540), move(10, 10), release(10, 10)}, true, "later events do not hide a press"},
+        {{press(960, 540), move(10, 10), release(10, 10)},
+         true,
+         "later events do not hide a press"},
         {{press(10, 10), move(960, 540)}, false, "moving onto the button after a press outside"},
         {{}, false, "no events"},
     };
