@@ -81,31 +81,12 @@ const sf::Vector2i kStartButton{954, 534}; // the start button image's centre
 const sf::IntRect kStartButtonImage{909, 489, 90, 90};
 const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
-constexpr int kSlots = 12;
 // The first target comes within 3 s of the start, and the clicks go round all slots in well
 // under its 3 s of life.
 constexpr double kPlaySeconds = 6.0;
 
-sf::Vector2i slotCentre(int slot) { return {375 + 400 * (slot % 4), 250 + 300 * (slot / 4)}; }
-
 // True when the middle of a slot holds the enemy's red-orange or the ally's blue shield.
-bool targetShows(const sf::Image& shot) {
-    for (int slot = 0; slot < kSlots; ++slot) {
-        const sf::Vector2i centre = slotCentre(slot);
-        int coloured = 0, total = 0;
-        for (int y = centre.y - 20; y < centre.y + 20; ++y)
-            for (int x = centre.x - 20; x < centre.x + 20; ++x) {
-                const sf::Color c = shot.getPixel(x, y);
-                const bool enemy = c.r > 170 && c.g < 140 && c.b < 90;
-                const bool ally = c.b > 150 && c.r < 130 && c.g > 80;
-                coloured += (enemy || ally) ? 1 : 0;
-                ++total;
-            }
-        if (coloured * 4 > total)
-            return true;
-    }
-    return false;
-}
+bool targetShows(const sf::Image& shot) { return firstTarget(shot) >= 0; }
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -150,10 +131,6 @@ std::string withoutPlayWords(std::string text) {
 }
 
 int hitCount(const std::string& out) { return countOf(out, "Enemy") + countOf(out, "Ally"); }
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::string damageName(Damage kind);
 void PrintTo(Damage kind, std::ostream* out) { *out << damageName(kind); }
@@ -201,9 +178,9 @@ protected:
         for (int slot = 0; game->running() && secondsSince(start) < timeoutSeconds; ++slot) {
             if (enough(game->output()))
                 return;
-            if (slot % kSlots == 0 && slot > 0)
+            if (slot % kSlotCount == 0 && slot > 0)
                 game->click(kRestartButton.x, kRestartButton.y);
-            const sf::Vector2i target = slotCentre(slot % kSlots);
+            const sf::Vector2i target = slotCentre(slot % kSlotCount);
             game->click(target.x, target.y);
         }
     }

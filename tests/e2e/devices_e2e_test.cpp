@@ -30,33 +30,6 @@ struct Scaled {
     }
 };
 
-sf::Vector2f slotCentre(int slot) {
-    return {375.f + 400.f * (slot % 4), 250.f + 300.f * (slot / 4)};
-}
-
-// A target shows at a slot when the middle of its picture holds the enemy's red-orange or
-// the ally's deep blue shield.
-bool targetAt(const sf::Image& shot, int slot, const Scaled& window) {
-    const sf::Vector2i centre = window.toWindow(slotCentre(slot));
-    const int half = static_cast<int>(20 * window.scale);
-    int coloured = 0;
-    for (int y = centre.y - half; y < centre.y + half; ++y)
-        for (int x = centre.x - half; x < centre.x + half; ++x) {
-            const sf::Color c = shot.getPixel(x, y);
-            const bool enemy = c.r > 170 && c.g < 140 && c.b < 90;
-            const bool ally = c.b > 150 && c.r < 130 && c.g > 80;
-            coloured += (enemy || ally) ? 1 : 0;
-        }
-    return coloured * 4 > (2 * half) * (2 * half);
-}
-
-int firstTarget(const sf::Image& shot, const Scaled& window) {
-    for (int slot = 0; slot < 12; ++slot)
-        if (targetAt(shot, slot, window))
-            return slot;
-    return -1;
-}
-
 // Where the crosshair shows: the centre of the bright pixels near `around`.
 sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int reach) {
     double sumX = 0, sumY = 0, count = 0;
@@ -120,9 +93,9 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         << pointer.x << ", " << pointer.y;
 
     int slot = -1;
-    ASSERT_TRUE(
-        waitUntil([&] { return (slot = firstTarget(game.screenshot(), window)) >= 0; }, 10.0));
-    const sf::Vector2i target = window.toWindow(slotCentre(slot));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (slot = firstTarget(game.screenshot(), window.scale)) >= 0; }, 10.0));
+    const sf::Vector2i target = window.toWindow(sf::Vector2f(slotCentre(slot)));
     game.click(target.x, target.y);
     game.moveMouse(pointer.x, pointer.y);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -147,19 +120,16 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
     ASSERT_TRUE(game.waitForWindow());
     game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
     game.moveMouse(975, 700);
-    const Scaled full{1.f};
     int slot = -1;
-    ASSERT_TRUE(
-        waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
+    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0));
 
     game.minimise();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running());
     game.restore();
     // The round goes on: targets keep coming and a click still hits one.
-    ASSERT_TRUE(
-        waitUntil([&] { return (slot = firstTarget(game.screenshot(), full)) >= 0; }, 10.0));
-    const sf::Vector2i target = full.toWindow(slotCentre(slot));
+    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0));
+    const sf::Vector2i target = slotCentre(slot);
     game.click(target.x, target.y);
     game.moveMouse(975, 700);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

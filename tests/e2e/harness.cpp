@@ -397,6 +397,43 @@ RegionStats regionStats(const sf::Image& image, const sf::IntRect& region) {
     return stats;
 }
 
+sf::Vector2i slotCentre(int slot) { return {375 + 400 * (slot % 4), 250 + 300 * (slot / 4)}; }
+
+TargetKind targetAt(const sf::Image& shot, int slot, float scale) {
+    const sf::Vector2i view = slotCentre(slot);
+    const int centreX = static_cast<int>(std::lround(view.x * scale));
+    const int centreY = static_cast<int>(std::lround(view.y * scale));
+    const int half = static_cast<int>(20 * scale);
+    int enemy = 0, ally = 0, total = 0;
+    for (int y = centreY - half; y < centreY + half; ++y)
+        for (int x = centreX - half; x < centreX + half; ++x) {
+            const sf::Color c = shot.getPixel(x, y);
+            enemy += (c.r > 170 && c.g < 140 && c.b < 90) ? 1 : 0;
+            ally += (c.b > 150 && c.r < 130 && c.g > 80) ? 1 : 0;
+            ++total;
+        }
+    if (enemy * 4 > total)
+        return TargetKind::Enemy;
+    if (ally * 4 > total)
+        return TargetKind::Ally;
+    return TargetKind::Empty;
+}
+
+int firstTarget(const sf::Image& shot, float scale) {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (targetAt(shot, slot, scale) != TargetKind::Empty)
+            return slot;
+    return -1;
+}
+
+bool gameOverShows(const sf::Image& shot) {
+    return regionStats(shot, {600, 200, 700, 160}).brightShare > 0.05;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 Recording readWav(const std::string& path) {
     Recording recording;
     const std::string data = readFile(path);

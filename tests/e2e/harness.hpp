@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +114,18 @@ struct RegionStats {
     double lumaSpread = 0;  // standard deviation of luma
 };
 RegionStats regionStats(const sf::Image& image, const sf::IntRect& region);
+
+// The play field, in the game's 1920 x 1080 view.
+constexpr int kSlotCount = 12;
+sf::Vector2i slotCentre(int slot); // the middle of a slot's 100 px picture
+enum class TargetKind { Empty, Enemy, Ally };
+// What stands on a slot, told by its colours (the enemy red-orange, the ally's shield deep blue),
+// on a screenshot of a window that shows the view scaled by `scale`.
+TargetKind targetAt(const sf::Image& shot, int slot, float scale = 1.f);
+int firstTarget(const sf::Image& shot, float scale = 1.f); // -1 when no slot holds one
+// The game-over title shows.
+bool gameOverShows(const sf::Image& shot);
+double secondsSince(std::chrono::steady_clock::time_point start);
 
 // Audio checks on a recording made with OpenAL Soft's wave driver.
 struct Recording {

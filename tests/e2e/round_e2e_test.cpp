@@ -9,44 +9,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Kind { None, Enemy, Ally };
-
-constexpr int kSlots = 12;
 const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
 const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
 const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
 const sf::IntRect kHudRegion{40, 40, 1880, 60};
-const sf::IntRect kGameOverRegion{600, 200, 700, 160};
-
-// The centre of a slot's picture: the slot corner plus half the 100 px picture.
-sf::Vector2i slotCentre(int slot) {
-    return {325 + 400 * (slot % 4) + 50, 200 + 300 * (slot / 4) + 50};
-}
-
-// Tells the targets by their colours: the enemy is red-orange, the ally's shield deep blue.
-Kind kindAt(const sf::Image& shot, int slot) {
-    const sf::Vector2i centre = slotCentre(slot);
-    int enemy = 0, ally = 0, total = 0;
-    for (int y = centre.y - 20; y < centre.y + 20; ++y)
-        for (int x = centre.x - 20; x < centre.x + 20; ++x) {
-            const sf::Color c = shot.getPixel(x, y);
-            enemy += (c.r > 170 && c.g < 140 && c.b < 90) ? 1 : 0;
-            ally += (c.b > 150 && c.r < 130 && c.g > 80) ? 1 : 0;
-            ++total;
-        }
-    if (enemy * 4 > total)
-        return Kind::Enemy;
-    if (ally * 4 > total)
-        return Kind::Ally;
-    return Kind::None;
-}
-
-int firstTarget(const sf::Image& shot) {
-    for (int slot = 0; slot < kSlots; ++slot)
-        if (kindAt(shot, slot) != Kind::None)
-            return slot;
-    return -1;
-}
 
 // The white text of a region, as a mask: the animated background behind it drops out.
 std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region) {
@@ -67,14 +33,6 @@ double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
         text += (a[i] || b[i]) ? 1 : 0;
     }
     return text == 0 ? 0.0 : static_cast<double>(differ) / text;
-}
-
-bool gameOverShows(const sf::Image& shot) {
-    return regionStats(shot, kGameOverRegion).brightShare > 0.05;
-}
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 class Round : public ::testing::Test {
@@ -128,8 +86,8 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
         [&] {
             const sf::Image shot = game->screenshot();
             int targets = 0;
-            for (int slot = 0; slot < kSlots; ++slot)
-                targets += kindAt(shot, slot) != Kind::None ? 1 : 0;
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                targets += targetAt(shot, slot) != TargetKind::Empty ? 1 : 0;
             if (!savedPlaying && (targets >= 2 || secondsSince(started) > 15.0)) {
                 saveShot(shot, "playing.png");
                 savedPlaying = true;
@@ -175,12 +133,12 @@ TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
         [&] {
             const sf::Image shot = game->screenshot();
             over = gameOverShows(shot);
-            return over || kindAt(shot, slot) != Kind::None;
+            return over || targetAt(shot, slot) != TargetKind::Empty;
         },
         25.0);
     if (appeared && !over) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_NE(kindAt(game->screenshot(), slot), Kind::None)
+        EXPECT_NE(targetAt(game->screenshot(), slot), TargetKind::Empty)
             << "a target under the still pointer was hit without a click";
     }
     closeGame();

@@ -35,40 +35,9 @@ constexpr int kSlots = 12;
 const sf::Vector2i kStartButton{954, 534};
 const sf::Vector2i kRestartButton{974, 694};
 const sf::Vector2i kParking{975, 700}; // amid four slots, away from the texts
-const sf::IntRect kGameOverRegion{600, 200, 700, 160};
 // How long the bot keeps hitting enemies in successive rounds before it lets them escape: a short
 // round, one into the second background, one into the overlay after 75 s.
 const double kActiveSeconds[] = {20.0, 50.0, 95.0};
-
-enum class Kind { None, Enemy, Ally };
-
-sf::Vector2i slotCentre(int slot) { return {375 + 400 * (slot % 4), 250 + 300 * (slot / 4)}; }
-
-// Tells the targets by their colours: the enemy is red-orange, the ally's shield deep blue.
-Kind kindAt(const sf::Image& shot, int slot) {
-    const sf::Vector2i centre = slotCentre(slot);
-    int enemy = 0, ally = 0, total = 0;
-    for (int y = centre.y - 20; y < centre.y + 20; ++y)
-        for (int x = centre.x - 20; x < centre.x + 20; ++x) {
-            const sf::Color c = shot.getPixel(x, y);
-            enemy += (c.r > 170 && c.g < 140 && c.b < 90) ? 1 : 0;
-            ally += (c.b > 150 && c.r < 130 && c.g > 80) ? 1 : 0;
-            ++total;
-        }
-    if (enemy * 4 > total)
-        return Kind::Enemy;
-    if (ally * 4 > total)
-        return Kind::Ally;
-    return Kind::None;
-}
-
-bool gameOverShows(const sf::Image& shot) {
-    return regionStats(shot, kGameOverRegion).brightShare > 0.05;
-}
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -185,7 +154,7 @@ int main(int argc, char** argv) {
         const double active = kActiveSeconds[(rounds - 1) % std::size(kActiveSeconds)];
         if (secondsSince(roundStart) < active) {
             for (int slot = 0; slot < kSlots; ++slot)
-                if (kindAt(shot, slot) == Kind::Enemy) {
+                if (targetAt(shot, slot) == TargetKind::Enemy) {
                     const sf::Vector2i target = slotCentre(slot);
                     game.click(target.x, target.y);
                     ++hits;
