@@ -105,6 +105,16 @@ public:
         benchmark::DoNotOptimize(level->score + level->lives);
     }
 
+    // With afterFrame:1, draws a frame outside the timing first, so the logic meets the caches
+    // as it does in the game.
+    void renderUntimedFrameIfAsked(benchmark::State& state) {
+        if (state.range(0) == 0)
+            return;
+        state.PauseTiming();
+        renderFrame();
+        state.ResumeTiming();
+    }
+
     // Draws and shows a frame: a shaded full-window quad and the targets. In the game a spawn
     // comes every few seconds, after frames whose software rasterising has swept the caches.
     void renderFrame() {
@@ -126,26 +136,16 @@ private:
 
 void frameWithoutSpawn(benchmark::State& state) {
     Round round(state);
-    const bool afterFrame = state.range(0) != 0;
     for (auto _ : state) {
-        if (afterFrame) {
-            state.PauseTiming();
-            round.renderFrame();
-            state.ResumeTiming();
-        }
+        round.renderUntimedFrameIfAsked(state);
         round.frameLogic();
     }
 }
 
 void frameWithEnemySpawn(benchmark::State& state) {
     Round round(state);
-    const bool afterFrame = state.range(0) != 0;
     for (auto _ : state) {
-        if (afterFrame) {
-            state.PauseTiming();
-            round.renderFrame();
-            state.ResumeTiming();
-        }
+        round.renderUntimedFrameIfAsked(state);
         round.frameLogic();
         round.level->spawnEnemy();
         // Keep the field as it was; deleting a target is part of any target's life anyway.
@@ -153,17 +153,12 @@ void frameWithEnemySpawn(benchmark::State& state) {
     }
 }
 
-// What reading the image again at every spawn would add: the file read, PNG decode and upload.
+// What reading the image at a spawn costs: the file read, PNG decode and upload.
 void enemyImageLoad(benchmark::State& state) {
     Round round(state);
-    const bool afterFrame = state.range(0) != 0;
     sf::Texture texture;
     for (auto _ : state) {
-        if (afterFrame) {
-            state.PauseTiming();
-            round.renderFrame();
-            state.ResumeTiming();
-        }
+        round.renderUntimedFrameIfAsked(state);
         benchmark::DoNotOptimize(texture.loadFromFile("./assets/enemy.png", sf::IntRect()));
     }
 }

@@ -524,13 +524,3 @@ Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
     }
     return best;
 }
-
-double rms(const Recording& recording, double fromSeconds, double seconds) {
-    const std::size_t first = static_cast<std::size_t>(fromSeconds * recording.sampleRate);
-    const std::size_t count = static_cast<std::size_t>(seconds * recording.sampleRate);
-    double sum = 0;
-    std::size_t n = 0;
-    for (std::size_t i = first; i < first + count && i < recording.samples.size(); ++i, ++n)
-        sum += static_cast<double>(recording.samples[i]) * recording.samples[i];
-    return n == 0 ? 0 : std::sqrt(sum / n);
-}

@@ -143,7 +143,6 @@ struct Match {
 // Best match of `excerpt` in `recording` between `fromSeconds` and `toSeconds`.
 Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt, double fromSeconds,
                   double toSeconds);
-double rms(const Recording& recording, double fromSeconds, double seconds);
 
 std::string runtimeDir(); // the built runtime folder
 // Keeps the game window's part of a screenshot as build/screenshots/<name> (the README's pictures).

@@ -30,6 +30,17 @@ std::vector<float> xPositions(const ParticleSystem& system) {
     return xs;
 }
 
+// Draws the system on a canvas of the given colour and reads the picture back.
+sf::Image drawn(ParticleSystem& system, unsigned width, unsigned height,
+                sf::Color background = sf::Color::Black) {
+    sf::RenderTexture canvas;
+    EXPECT_TRUE(canvas.create(width, height));
+    canvas.clear(background);
+    system.draw(canvas);
+    canvas.display();
+    return canvas.getTexture().copyToImage();
+}
+
 } // namespace
 
 TEST(ParticleSystem, emptySystemStaysEmptyAndDrawsNothing) {
@@ -37,12 +48,7 @@ TEST(ParticleSystem, emptySystemStaysEmptyAndDrawsNothing) {
     system.update();
     EXPECT_TRUE(system.particles.empty());
 
-    sf::RenderTexture canvas;
-    ASSERT_TRUE(canvas.create(64, 64));
-    canvas.clear(sf::Color::Black);
-    system.draw(canvas);
-    canvas.display();
-    const sf::Image image = canvas.getTexture().copyToImage();
+    const sf::Image image = drawn(system, 64, 64);
     for (unsigned y = 0; y < 64; ++y)
         for (unsigned x = 0; x < 64; ++x)
             ASSERT_EQ(image.getPixel(x, y), sf::Color::Black);
@@ -192,12 +198,7 @@ TEST(ParticleSystem, drawsOldestFirstSoNewerDotsLieOnTop) {
         p.shape.setFillColor(color);
         system.particles.push_back(p);
     }
-    sf::RenderTexture canvas;
-    ASSERT_TRUE(canvas.create(64, 64));
-    canvas.clear(sf::Color::Black);
-    system.draw(canvas);
-    canvas.display();
-    const sf::Image image = canvas.getTexture().copyToImage();
+    const sf::Image image = drawn(system, 64, 64);
     EXPECT_EQ(image.getPixel(30, 30), sf::Color::Green);
     EXPECT_EQ(image.getPixel(5, 5), sf::Color::Black);
 }
@@ -225,7 +226,7 @@ TEST(ParticleSystem, batchedTrailLooksExactlyLikeDotsDrawnOneByOne) {
         }
         ASSERT_EQ(system.particles.size(), 840u);
 
-        const sf::Image batched = render([&](sf::RenderTexture& canvas) { system.draw(canvas); });
+        const sf::Image batched = drawn(system, 400, 300, sf::Color(20, 30, 60));
         const sf::Image oneByOne = render([&](sf::RenderTexture& canvas) {
             for (const Particle& p : system.particles) {
                 sf::CircleShape circle(p.shape.getRadius(), 30);
