@@ -64,6 +64,11 @@ desktop-file-validate "$root/usr/share/applications/pebblenook.desktop" ||
     fail "desktop-file-validate rejected the desktop entry"
 metainfo=$(compgen -G "$root/usr/share/metainfo/*.metainfo.xml") || fail "no AppStream metadata"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejected $metainfo"
+# The whole tree too: the metadata's launchable must be the desktop entry the package ships.
+appstreamcli validate-tree --no-net "$root" > "$scratch/tree.log" || {
+    cat "$scratch/tree.log"
+    fail "appstreamcli rejected the package's tree"
+}
 man_warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/pebblenook.6.gz" 2>&1 > /dev/null)
 [[ -z "$man_warnings" ]] || fail "the manual page renders with warnings: $man_warnings"
 
