@@ -7,6 +7,8 @@ packages=(
     libsfml-dev libopenal-dev libx11-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool sox fonts-dejavu-core
+    # the Debian package test: lintian, desktop entry, AppStream metadata, manual page
+    lintian desktop-file-utils appstream man-db groff-base gzip
 )
 # The font comes from the npm registry when npm is there; otherwise DejaVu stands in.
 command -v npm > /dev/null 2>&1 || packages+=(npm)

@@ -6,7 +6,8 @@
 
 namespace {
 
-// Run by tests/package/test_deb.sh once the package is installed; never on its own.
+// Run by tests/package/test_deb.sh on an installed game (under another prefix, then the Debian
+// package), with PEBBLENOOK_LAUNCHER naming its command; never on its own.
 TEST(Package, DISABLED_InstalledGameStartsFromAnyFolder) {
     const char* launcher = std::getenv("PEBBLENOOK_LAUNCHER");
     ASSERT_NE(launcher, nullptr) << "PEBBLENOOK_LAUNCHER names the installed command";
