@@ -10,6 +10,8 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
+#include "window_fit.hpp"
+
 #ifdef PEBBLENOOK_TRACE_COUNTS
 #include <algorithm>
 
@@ -104,6 +106,7 @@ Game::Game()
     : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
              sf::ContextSettings()) {
     window.setFramerateLimit(kFrameLimit);
+    WindowFit::apply(window);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
 }
