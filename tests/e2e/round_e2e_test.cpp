@@ -46,7 +46,16 @@ protected:
 TEST_F(Round, HitEscapesGameOverAndRestart) {
     const std::string wav = scratch.path + "/audio.wav";
     startRound(wav);
-    const std::vector<bool> freshHud = textMask(game->screenshot(), kHudRegion);
+    // The first playing frame's HUD, once the game has taken the start click.
+    std::vector<bool> freshHud;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const sf::Image shot = game->screenshot();
+            freshHud = textMask(shot, kHudRegion);
+            return regionStats(shot, kHudRegion).brightShare > 0.005;
+        },
+        10.0))
+        << "no HUD after the start click";
 
     const int slot = waitForTarget(10.0);
     ASSERT_GE(slot, 0) << "no target appeared";
