@@ -10,6 +10,8 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
+#include "window_fit.hpp"
+
 #ifdef PEBBLENOOK_TRACE_COUNTS
 #include <algorithm>
 
@@ -45,6 +47,15 @@ const sf::Vector2f kTitlePosition{825.f, 300.f};
 
 const sf::Vector2f kViewSize{static_cast<float>(kWindowWidth), static_cast<float>(kWindowHeight)};
 
+// A background whose shader did not load is painted in a colour close to that shader's average,
+// so the white texts still read. The first two are drawn opaque; the third, like its shader,
+// lets the second show through.
+const sf::Color kLv1Plain{19, 34, 67};
+const sf::Color kLv2Plain{41, 8, 19};
+const sf::Color kLv3Plain{100, 23, 7, 48};
+
+bool loaded(const sf::Shader& shader) { return shader.getNativeHandle() != 0; }
+
 // The first two backgrounds paint every pixel fully opaque over a cleared frame, so blending
 // them would change no pixel; skipping it saves a read of the whole frame on a software renderer.
 sf::RenderStates opaque(const sf::Shader& shader) {
@@ -59,6 +70,16 @@ void loadShader(sf::Shader& shader, const char* path) {
 } // namespace
 
 Backgrounds::Backgrounds() : lv1rect(kViewSize), lv2rect(kViewSize), lv3rect(kViewSize) {}
+
+void Backgrounds::paintUnshaded(const sf::Shader& startbshader, const sf::Shader& bshader,
+                                const sf::Shader& lv3shader) {
+    if (!loaded(startbshader))
+        lv1rect.setFillColor(kLv1Plain);
+    if (!loaded(bshader))
+        lv2rect.setFillColor(kLv2Plain);
+    if (!loaded(lv3shader))
+        lv3rect.setFillColor(kLv3Plain);
+}
 
 PlayObjects::PlayObjects(const sf::Texture& crosshairTexture, const sf::Texture& crosshairTexture2)
     : crosshair(crosshairTexture, crosshairTexture2) {}
@@ -85,6 +106,7 @@ Game::Game()
     : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
              sf::ContextSettings()) {
     window.setFramerateLimit(kFrameLimit);
+    WindowFit::apply(window);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
 }
@@ -105,6 +127,7 @@ void Game::run() {
     loadResources();
     Backgrounds backgrounds;
     loadShaders();
+    backgrounds.paintUnshaded(startbshader, bshader, lv3shader);
 
     // One seed for the whole run; every later draw continues its sequence.
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -22,6 +22,9 @@
 // The three full-window rectangles the background shaders paint.
 struct Backgrounds {
     Backgrounds();
+    // Paints each rectangle whose shader did not load in a dark colour of its own.
+    void paintUnshaded(const sf::Shader& startbshader, const sf::Shader& bshader,
+                       const sf::Shader& lv3shader);
 
     sf::RectangleShape lv1rect;
     sf::RectangleShape lv2rect;

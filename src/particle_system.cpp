@@ -33,10 +33,11 @@ const std::array<sf::Vector2f, kDotCorners>& unitCorners() {
 }
 
 // A triangle covers the pixels whose centres lie inside it, so one with no pixel centre inside
-// draws nothing and can be left out. Centres closer to an edge than the margin count as inside,
-// so snapping of corners by the rasteriser can never make us drop a covered pixel.
+// draws nothing and can be left out. The corners are given in the target's own pixels (see
+// viewToPixels). Centres closer to an edge than the margin count as inside, so rounding and the
+// rasteriser's snapping of corners can never make us drop a covered pixel.
 bool coversPixelCentre(const sf::Vector2f& a, const sf::Vector2f& b, const sf::Vector2f& c) {
-    constexpr float kMargin = 1.f / 64.f; // view pixels
+    constexpr float kMargin = 1.f / 64.f; // target pixels, four times the snapping step
     const auto cross = [](const sf::Vector2f& u, const sf::Vector2f& v) {
         return u.x * v.y - u.y * v.x;
     };
@@ -61,6 +62,21 @@ bool coversPixelCentre(const sf::Vector2f& a, const sf::Vector2f& b, const sf::V
                 return true;
         }
     return false;
+}
+
+// Where the target rasterises a point of its view: the view's projection followed by the
+// viewport, as mapCoordsToPixel does it but without rounding. A resized window keeps the
+// 1920 x 1080 view, so this is the only grid on which a dot's pixels can be told.
+sf::Transform viewToPixels(const sf::RenderTarget& target) {
+    const sf::View& view = target.getView();
+    const sf::IntRect viewport = target.getViewport(view);
+    const float halfWidth = viewport.width / 2.f;
+    const float halfHeight = viewport.height / 2.f;
+    sf::Transform toPixels;
+    toPixels.translate(viewport.left + halfWidth, viewport.top + halfHeight)
+        .scale(halfWidth, -halfHeight) // the projection's y points up, pixel rows go down
+        .combine(view.getTransform());
+    return toPixels;
 }
 
 float randomSpeed() {
@@ -112,22 +128,38 @@ void ParticleSystem::update() {
 // newer dots still lie on top.
 void ParticleSystem::draw(sf::RenderTarget& window) {
     const auto& corners = unitCorners();
+    const sf::Transform toPixels = viewToPixels(window);
+    std::array<sf::Vector2f, kDotCorners> rim;       // a dot's corners in the view
+    std::array<sf::Vector2f, kDotCorners> rimPixels; // the same on the target's pixels
     vertices.clear();
     for (const Particle& particle : particles) {
         const float radius = particle.shape.getRadius();
         if (radius <= 0.f)
             continue; // a dot of radius 0 covers no pixel
-        const sf::Vector2f centre = particle.shape.getPosition() + sf::Vector2f(radius, radius);
+        // Corners and centre computed as sf::CircleShape computes them, relative to the dot's
+        // position, so the batch lands on the same subpixels as the dot drawn on its own.
+        const sf::Vector2f position = particle.shape.getPosition();
+        sf::Vector2f low(radius, radius), high(radius, radius);
+        for (std::size_t i = 0; i < kDotCorners; ++i) {
+            const sf::Vector2f local(radius + corners[i].x * radius,
+                                     radius + corners[i].y * radius);
+            low = {std::min(low.x, local.x), std::min(low.y, local.y)};
+            high = {std::max(high.x, local.x), std::max(high.y, local.y)};
+            rim[i] = position + local;
+            rimPixels[i] = toPixels.transformPoint(rim[i]);
+        }
+        const sf::Vector2f centre =
+            position + sf::Vector2f(low.x + (high.x - low.x) / 2.f, low.y + (high.y - low.y) / 2.f);
+        const sf::Vector2f centrePixels = toPixels.transformPoint(centre);
         const sf::Color colour = particle.shape.getFillColor();
         for (std::size_t i = 0; i < kDotCorners; ++i) {
-            const sf::Vector2f from = centre + corners[i] * radius;
-            const sf::Vector2f to = centre + corners[(i + 1) % kDotCorners] * radius;
+            const std::size_t next = (i + 1) % kDotCorners;
             // Most slivers of a dot this small fall between pixel centres.
-            if (!coversPixelCentre(centre, from, to))
+            if (!coversPixelCentre(centrePixels, rimPixels[i], rimPixels[next]))
                 continue;
             vertices.append(sf::Vertex(centre, colour));
-            vertices.append(sf::Vertex(from, colour));
-            vertices.append(sf::Vertex(to, colour));
+            vertices.append(sf::Vertex(rim[i], colour));
+            vertices.append(sf::Vertex(rim[next], colour));
         }
     }
     if (vertices.getVertexCount() > 0)

@@ -1,34 +1,45 @@
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
 
-namespace sf {
-// Names a window size in test output.
-void PrintTo(const Vector2u& size, std::ostream* out) { *out << size.x << "x" << size.y; }
-} // namespace sf
-
 namespace {
 
-const sf::Vector2f kStartButton{954.f, 534.f}; // the start button image's centre, in the view
+const sf::Vector2f kStartButton{954.f, 534.f};   // the start button image's centre, in the view
+const sf::Vector2f kRestartButton{974.f, 694.f}; // the restart button image's centre, in the view
+const sf::Vector2f kParking{975.f, 700.f};       // amid four slots, its trail clear of them
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
+const sf::IntRect kScoreRegion{45, 45, 200, 45}; // "SCORE" and the score
+const sf::IntRect kGameOverRegion{600, 200, 700, 160};
 
-// The window shows the whole 1920 x 1080 view scaled to its size.
+// The window shows the whole 1920 x 1080 view scaled to its size, from its corner on the screen.
 struct Scaled {
     float scale;
+    sf::Vector2i corner; // the window's top-left corner on the screen
     sf::Vector2i toWindow(const sf::Vector2f& view) const {
         return {static_cast<int>(std::lround(view.x * scale)),
                 static_cast<int>(std::lround(view.y * scale))};
     }
     sf::IntRect toWindow(const sf::IntRect& view) const {
-        const sf::Vector2i corner = toWindow(sf::Vector2f(view.left, view.top));
-        return {corner.x, corner.y, static_cast<int>(view.width * scale),
+        const sf::Vector2i at = toWindow(sf::Vector2f(view.left, view.top));
+        return {at.x, at.y, static_cast<int>(view.width * scale),
                 static_cast<int>(view.height * scale)};
     }
+    sf::Vector2i toScreen(const sf::Vector2f& view) const { return corner + toWindow(view); }
 };
+
+// The window's part of a screenshot.
+sf::Image windowShot(GameProcess& game, const sf::IntRect& area) {
+    const sf::Image screen = game.screenshot();
+    sf::Image shot;
+    shot.create(area.width, area.height);
+    shot.copy(screen, 0, 0, area);
+    return shot;
+}
 
 // Where the crosshair shows: the centre of the bright pixels near `around`.
 sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int reach) {
@@ -50,67 +61,148 @@ sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int
     return {static_cast<float>(sumX / count), static_cast<float>(sumY / count)};
 }
 
-class ResizedWindow : public ::testing::TestWithParam<sf::Vector2u> {};
+struct Screen {
+    sf::Vector2u screen;   // the X screen, with no window manager
+    sf::Vector2u resizeTo; // the window is resized to this once open; (0, 0) leaves it as it opened
+    sf::Vector2u window;   // the window's size while playing
+    int slotsToHit;        // how many different slots get a target hit
+};
 
-// Whatever the window's size, the button, the targets and the crosshair are where they show.
+std::string sizeName(const sf::Vector2u& size) {
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+}
+
+class ResizedWindow : public ::testing::TestWithParam<Screen> {};
+
+// Whatever the window's size, the start button, every slot, the crosshair and the restart
+// button are where they show, and a click on each lands.
 TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
-    const sf::Vector2u size = GetParam();
-    XServer server(2600, 1500);
+    const Screen param = GetParam();
+    const bool resized = param.resizeTo.x > 0;
+    XServer server(param.screen.x, param.screen.y);
     TempDir scratch;
     GameProcess game(gameOptions(server.display), scratch.path);
-    ASSERT_TRUE(game.waitForWindow());
-    game.resizeWindow(size.x, size.y);
-    const Scaled window{size.x / 1920.f};
-    // The title is drawn into the resized window once the game has seen the new size.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare > 0.03;
-        },
-        10.0));
+    // On a screen that holds the full window the test moves it into view; a smaller screen must
+    // get a window the game itself placed within it.
+    ASSERT_TRUE(game.waitForWindow(20.0, resized));
+    if (resized)
+        game.resizeWindow(param.resizeTo.x, param.resizeTo.y);
+    const sf::IntRect area = game.windowArea();
+    ASSERT_EQ(sf::Vector2u(area.width, area.height), param.window) << sizeName(param.window);
+    ASSERT_GE(area.left, 0);
+    ASSERT_GE(area.top, 0);
+    ASSERT_LE(area.left + area.width, static_cast<int>(param.screen.x));
+    ASSERT_LE(area.top + area.height, static_cast<int>(param.screen.y));
+    const Scaled window{area.width / 1920.f, {area.left, area.top}};
+    const auto shot = [&] { return windowShot(game, area); };
+    const auto textShows = [&](const sf::IntRect& region) {
+        return regionStats(shot(), window.toWindow(region)).brightShare > 0.03;
+    };
 
-    const sf::Vector2i button = window.toWindow(kStartButton);
+    // The title is drawn into the window at its size once the game has seen it.
+    ASSERT_TRUE(waitUntil([&] { return textShows(kTitleRegion); }, 10.0)) << "no title";
+    const sf::Vector2i button = window.toScreen(kStartButton);
     game.click(button.x, button.y);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare <
-                   0.001;
-        },
-        10.0))
+    ASSERT_TRUE(waitUntil([&] { return !textShows(kTitleRegion); }, 10.0))
         << "a click on the button's picture did not start the round";
 
     // The crosshair sits on the pointer, not where the pointer would be in the view.
-    const sf::Vector2i pointer = window.toWindow({1750.f, 1000.f});
-    game.moveMouse(pointer.x, pointer.y);
+    const sf::Vector2f pointerView{1750.f, 1000.f};
+    const sf::Vector2i pointer = window.toWindow(pointerView);
+    const sf::Vector2i pointerOnScreen = window.toScreen(pointerView);
+    game.moveMouse(pointerOnScreen.x, pointerOnScreen.y);
     sf::Vector2f crosshair;
     EXPECT_TRUE(waitUntil(
         [&] {
-            crosshair =
-                brightCentre(game.screenshot(), pointer, static_cast<int>(60 * window.scale));
+            crosshair = brightCentre(shot(), pointer, static_cast<int>(60 * window.scale));
             return std::hypot(crosshair.x - pointer.x, crosshair.y - pointer.y) < 6.f;
         },
         5.0))
         << "crosshair at " << crosshair.x << ", " << crosshair.y << " for a pointer at "
         << pointer.x << ", " << pointer.y;
 
-    int slot = -1;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (slot = firstTarget(game.screenshot(), window.scale)) >= 0; }, 10.0));
-    const sf::Vector2i target = window.toWindow(sf::Vector2f(slotCentre(slot)));
-    game.click(target.x, target.y);
-    game.moveMouse(pointer.x, pointer.y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Slot after slot: each target is clicked while fresh (absent from the previous look), and the
+    // click has landed when the score on the HUD changes as the target leaves. One that ran out
+    // of time as the click came does not count; the slot gets another target later.
+    const sf::Vector2i parking = window.toScreen(kParking);
+    game.moveMouse(parking.x, parking.y);
+    const sf::IntRect score = window.toWindow(kScoreRegion);
+    bool hitOn[kSlotCount] = {};
+    bool seenBefore[kSlotCount] = {};
+    int clicks = 0, landed = 0, slotsHit = 0;
+    const bool allHit = waitUntil(
+        [&] {
+            const sf::Image now = shot();
+            if (regionStats(now, window.toWindow(kGameOverRegion)).brightShare > 0.03) {
+                // Enemies that ran out of time as they were clicked cost the round; play on.
+                const sf::Vector2i restart = window.toScreen(kRestartButton);
+                game.click(restart.x, restart.y);
+                game.moveMouse(parking.x, parking.y);
+                return false;
+            }
+            int fresh = -1;
+            for (int slot = 0; slot < kSlotCount; ++slot) {
+                const bool seen = targetAt(now, slot, window.scale) != TargetKind::Empty;
+                if (seen && !seenBefore[slot] && fresh < 0)
+                    fresh = slot;
+                seenBefore[slot] = seen;
+            }
+            if (fresh < 0)
+                return false;
+            const std::vector<bool> scoreBefore = textMask(now, score);
+            const sf::Vector2i target = window.toScreen(sf::Vector2f(slotCentre(fresh)));
+            game.click(target.x, target.y);
+            game.moveMouse(parking.x, parking.y);
+            ++clicks;
+            // The frame that takes the hit shows both the new score and the empty slot.
+            const auto hitShows = [&] {
+                const sf::Image after = shot();
+                return maskDifference(scoreBefore, textMask(after, score)) > 0.2 &&
+                       targetAt(after, fresh, window.scale) == TargetKind::Empty;
+            };
+            if (waitUntil(hitShows, 2.0)) {
+                ++landed;
+                slotsHit += hitOn[fresh] ? 0 : 1;
+                hitOn[fresh] = true;
+            }
+            return slotsHit == param.slotsToHit;
+        },
+        240.0);
+    std::string missed;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        missed += hitOn[slot] ? "" : " " + std::to_string(slot);
+    ASSERT_TRUE(allHit) << "of " << param.slotsToHit << " slots, hits landed only on " << slotsHit
+                        << "; none on" << missed;
+
+    // Hands off: enemies escape until the round is lost; then the restart button starts another.
+    ASSERT_TRUE(waitUntil([&] { return textShows(kGameOverRegion); }, 60.0))
+        << "the game-over screen never showed";
+    const sf::Vector2i restart = window.toScreen(kRestartButton);
+    game.click(restart.x, restart.y);
+    game.moveMouse(parking.x, parking.y);
+    EXPECT_TRUE(
+        waitUntil([&] { return !textShows(kGameOverRegion) && textShows(kScoreRegion); }, 10.0))
+        << "a click on the restart button's picture did not start a new round";
+
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
     const std::string out = game.output();
-    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1)
-        << "a click on the target's picture did not hit it: " << out;
+    const int hits = countOf(out, "Enemy") + countOf(out, "Ally");
+    EXPECT_GE(hits, landed) << out;
+    EXPECT_LE(hits, clicks) << out;
+    std::printf("%d clicks on targets, %d seen to land, %d hits\n", clicks, landed, hits);
 }
 
+// The windows smaller than the view get every slot tried: on such screens slots lay off-screen
+// before the game fitted its window to the screen.
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizedWindow,
-                         ::testing::Values(sf::Vector2u(1280, 720), sf::Vector2u(2560, 1440)),
+                         ::testing::Values(Screen{{2600, 1500}, {1280, 720}, {1280, 720}, 1},
+                                           Screen{{2600, 1500}, {2560, 1440}, {2560, 1440}, 1},
+                                           Screen{{1366, 768}, {0, 0}, {1360, 765}, kSlotCount},
+                                           Screen{{800, 600}, {0, 0}, {800, 450}, kSlotCount}),
                          [](const auto& info) {
-                             return std::to_string(info.param.x) + "x" +
-                                    std::to_string(info.param.y);
+                             const Screen& s = info.param;
+                             return "screen" + sizeName(s.screen) + "_window" + sizeName(s.window);
                          });
 
 TEST(Devices, MinimisingAndRestoringLosesNothing) {

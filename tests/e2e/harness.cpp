@@ -250,7 +250,7 @@ int GameProcess::waitExit(double timeoutSeconds) {
     return running() ? -1 : exitCode;
 }
 
-bool GameProcess::waitForWindow(double timeoutSeconds) {
+bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
     if (display == nullptr)
         return false;
     Display* x = asDisplay(display);
@@ -262,17 +262,17 @@ bool GameProcess::waitForWindow(double timeoutSeconds) {
             timeoutSeconds) ||
         window == 0)
         return false;
-    // Without a window manager the window opens partly off-screen; bring it to the corner.
-    XMoveWindow(x, window, 0, 0);
-    XSync(x, False);
-    waitUntil(
-        [&] {
-            Window child;
-            int rootX = -1, rootY = -1;
-            XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
-            return rootX == 0 && rootY == 0;
-        },
-        5.0);
+    if (moveToCorner) {
+        // Without a window manager the window opens partly off-screen; bring it to the corner.
+        XMoveWindow(x, window, 0, 0);
+        XSync(x, False);
+        waitUntil(
+            [&] {
+                const sf::IntRect area = windowArea();
+                return area.left == 0 && area.top == 0;
+            },
+            5.0);
+    }
     // The first frame is drawn once something other than black shows.
     return waitUntil(
         [&] {
@@ -280,6 +280,17 @@ bool GameProcess::waitForWindow(double timeoutSeconds) {
             return regionStats(shot, {0, 0, 1920, 1080}).meanLuma > 1.0;
         },
         timeoutSeconds);
+}
+
+sf::IntRect GameProcess::windowArea() {
+    Display* d = asDisplay(display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d, window, &attributes) == 0)
+        return {};
+    Window child;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
+    return {rootX, rootY, attributes.width, attributes.height};
 }
 
 void GameProcess::moveMouse(int x, int y) {
@@ -319,12 +330,16 @@ sf::Image GameProcess::screenshot() {
     image.create(attributes.width, attributes.height);
     if (shot == nullptr)
         return image;
-    for (int y = 0; y < attributes.height; ++y)
+    // Read 32-bit pixels straight from the image: XGetPixel per pixel is slow on large screens.
+    const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
+    for (int y = 0; y < attributes.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(shot->data + y * shot->bytes_per_line);
         for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(shot, x, y);
+            const unsigned long pixel = direct ? row[x] : XGetPixel(shot, x, y);
             image.setPixel(x, y,
                            sf::Color((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff));
         }
+    }
     XDestroyImage(shot);
     return image;
 }
@@ -424,6 +439,25 @@ int firstTarget(const sf::Image& shot, float scale) {
         if (targetAt(shot, slot, scale) != TargetKind::Empty)
             return slot;
     return -1;
+}
+
+std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region) {
+    std::vector<bool> mask;
+    for (int y = region.top; y < region.top + region.height; ++y)
+        for (int x = region.left; x < region.left + region.width; ++x) {
+            const sf::Color c = shot.getPixel(x, y);
+            mask.push_back(c.r > 200 && c.g > 200 && c.b > 200);
+        }
+    return mask;
+}
+
+double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int differ = 0, text = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        differ += a[i] != b[i] ? 1 : 0;
+        text += (a[i] || b[i]) ? 1 : 0;
+    }
+    return text == 0 ? 0.0 : static_cast<double>(differ) / text;
 }
 
 bool gameOverShows(const sf::Image& shot) {

@@ -71,9 +71,12 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // Waits for the mapped game window, moves it to the screen's top left corner and waits until
-    // the first frame is drawn. False when no window appeared in time.
-    bool waitForWindow(double timeoutSeconds = 20.0);
+    // Waits for the mapped game window, moves it to the screen's top left corner (unless told to
+    // leave it where the game put it) and waits until the first frame is drawn. False when no
+    // window appeared in time.
+    bool waitForWindow(double timeoutSeconds = 20.0, bool moveToCorner = true);
+    // The window's area on the screen: its top-left corner and size, in screen pixels.
+    sf::IntRect windowArea();
 
     // Pointer and buttons, in window pixels.
     void moveMouse(int x, int y);
@@ -123,6 +126,10 @@ enum class TargetKind { Empty, Enemy, Ally };
 // on a screenshot of a window that shows the view scaled by `scale`.
 TargetKind targetAt(const sf::Image& shot, int slot, float scale = 1.f);
 int firstTarget(const sf::Image& shot, float scale = 1.f); // -1 when no slot holds one
+// The white text of a region, as a mask: the animated background behind it drops out.
+std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region);
+// Share of text pixels that differ between two masks.
+double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b);
 // The game-over title shows.
 bool gameOverShows(const sf::Image& shot);
 double secondsSince(std::chrono::steady_clock::time_point start);

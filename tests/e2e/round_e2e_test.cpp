@@ -14,27 +14,6 @@ const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centr
 const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
 const sf::IntRect kHudRegion{40, 40, 1880, 60};
 
-// The white text of a region, as a mask: the animated background behind it drops out.
-std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region) {
-    std::vector<bool> mask;
-    for (int y = region.top; y < region.top + region.height; ++y)
-        for (int x = region.left; x < region.left + region.width; ++x) {
-            const sf::Color c = shot.getPixel(x, y);
-            mask.push_back(c.r > 200 && c.g > 200 && c.b > 200);
-        }
-    return mask;
-}
-
-// Share of text pixels that differ between two masks.
-double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
-    int differ = 0, text = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        differ += a[i] != b[i] ? 1 : 0;
-        text += (a[i] || b[i]) ? 1 : 0;
-    }
-    return text == 0 ? 0.0 : static_cast<double>(differ) / text;
-}
-
 class Round : public ::testing::Test {
 protected:
     void startRound(const std::string& recordTo = "") {
@@ -67,7 +46,16 @@ protected:
 TEST_F(Round, HitEscapesGameOverAndRestart) {
     const std::string wav = scratch.path + "/audio.wav";
     startRound(wav);
-    const std::vector<bool> freshHud = textMask(game->screenshot(), kHudRegion);
+    // The first playing frame's HUD, once the game has taken the start click.
+    std::vector<bool> freshHud;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const sf::Image shot = game->screenshot();
+            freshHud = textMask(shot, kHudRegion);
+            return regionStats(shot, kHudRegion).brightShare > 0.005;
+        },
+        10.0))
+        << "no HUD after the start click";
 
     const int slot = waitForTarget(10.0);
     ASSERT_GE(slot, 0) << "no target appeared";

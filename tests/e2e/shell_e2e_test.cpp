@@ -66,7 +66,18 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
                 menu.seconds, menu.score, theme.seconds, theme.score);
 }
 
-TEST(StartScreen, MissingShadersAreReportedAndTheGameGoesOn) {
+// White text that reads: some of the region is text, and the rest is not white too.
+bool textReads(const sf::Image& shot, const sf::IntRect& region) {
+    const double share = regionStats(shot, region).brightShare;
+    return share > 0.03 && share < 0.6;
+}
+
+TEST(StartScreen, WithoutShadersEveryScreenStillReads) {
+    const sf::IntRect kScoreRegion{45, 45, 200, 45};       // "SCORE 0"
+    const sf::IntRect kLivesRegion{1695, 45, 70, 45};      // "X 3", left of the life icon
+    const sf::IntRect kGameOverRegion{600, 200, 700, 160}; // "GAME OVER"
+    const sf::IntRect kYouScoreRegion{745, 400, 300, 90};  // "You Score"
+    const sf::Vector2i kParking{975, 700};
     XServer server;
     TempDir scratch;
     const std::string runtime = scratch.path + "/game";
@@ -76,13 +87,50 @@ TEST(StartScreen, MissingShadersAreReportedAndTheGameGoesOn) {
 
     GameProcess game(gameOptions(server.display, runtime), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
-    // Without its shader the background is a plain white rectangle.
+    // Each background is painted in a dark colour of its own, under the white texts.
+    sf::Image shot;
     EXPECT_TRUE(waitUntil(
-        [&] { return regionStats(game.screenshot(), kFieldRegion).brightShare > 0.99; }, 10.0));
+        [&] {
+            shot = game.screenshot();
+            return textReads(shot, kTitleRegion) && regionStats(shot, kFieldRegion).meanLuma < 80;
+        },
+        10.0))
+        << "start screen: title share " << regionStats(shot, kTitleRegion).brightShare
+        << ", background luma " << regionStats(shot, kFieldRegion).meanLuma;
+
+    game.click(kButtonX, kButtonY);
+    game.moveMouse(kParking.x, kParking.y);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shot = game.screenshot();
+            return textReads(shot, kScoreRegion) && textReads(shot, kLivesRegion);
+        },
+        10.0))
+        << "HUD: score share " << regionStats(shot, kScoreRegion).brightShare << ", lives share "
+        << regionStats(shot, kLivesRegion).brightShare;
+
+    // Hands off: three enemies escape and the round is lost.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shot = game.screenshot();
+            return textReads(shot, kGameOverRegion) && textReads(shot, kYouScoreRegion) &&
+                   regionStats(shot, kFieldRegion).meanLuma < 80;
+        },
+        90.0))
+        << "game over: title share " << regionStats(shot, kGameOverRegion).brightShare
+        << ", score share " << regionStats(shot, kYouScoreRegion).brightShare
+        << ", background luma " << regionStats(shot, kFieldRegion).meanLuma;
+    saveShot(shot, "game-over-without-shaders.png");
+
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
-    EXPECT_EQ(game.output(),
-              "Error al cargar el shader\nError al cargar el shader\nError al cargar el shader\n");
+    const std::string out = game.output();
+    EXPECT_EQ(out.rfind("Error al cargar el shader\nError al cargar el shader\nError al cargar "
+                        "el shader\n",
+                        0),
+              0u)
+        << out;
+    EXPECT_EQ(countOf(out, "Error al cargar el shader"), 3) << out;
 }
 
 TEST(StartScreen, NoDisplayIsAClearError) {

@@ -44,6 +44,40 @@ TEST(Backgrounds, RoundClockDrivesTheChoiceWithoutWaiting) {
     GameClock::useRealTime();
 }
 
+// A background whose shader did not load is painted dark, so white text reads on every phase
+// of a round; a background whose shader loaded keeps the white fill its shader paints over.
+TEST(Backgrounds, WithoutTheirShadersTheyArePaintedDark) {
+    sf::Shader loaded, failed;
+    ASSERT_TRUE(
+        loaded.loadFromMemory("void main() { gl_FragColor = vec4(1.0); }", sf::Shader::Fragment));
+    Backgrounds backgrounds;
+    backgrounds.paintUnshaded(failed, loaded, failed);
+    EXPECT_EQ(backgrounds.lv2rect.getFillColor(), sf::Color::White);
+
+    Backgrounds unshaded;
+    unshaded.paintUnshaded(failed, failed, failed);
+    EXPECT_EQ(backgrounds.lv1rect.getFillColor(), unshaded.lv1rect.getFillColor());
+    EXPECT_EQ(unshaded.lv1rect.getFillColor().a, 255); // drawn without blending
+    EXPECT_EQ(unshaded.lv2rect.getFillColor().a, 255);
+    // Each phase as the game draws it: the first, the second, the third over the second.
+    const std::vector<std::vector<const sf::RectangleShape*>> phases = {
+        {&unshaded.lv1rect}, {&unshaded.lv2rect}, {&unshaded.lv2rect, &unshaded.lv3rect}};
+    sf::RenderTexture canvas;
+    ASSERT_TRUE(canvas.create(16, 9));
+    canvas.setView(sf::View(sf::FloatRect(0.f, 0.f, 1920.f, 1080.f)));
+    for (std::size_t phase = 0; phase < phases.size(); ++phase) {
+        canvas.clear(sf::Color::Black);
+        for (const sf::RectangleShape* rect : phases[phase])
+            canvas.draw(*rect, rect == &unshaded.lv3rect ? sf::RenderStates::Default
+                                                         : sf::RenderStates(sf::BlendNone));
+        canvas.display();
+        const sf::Color c = canvas.getTexture().copyToImage().getPixel(8, 4);
+        const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+        EXPECT_GT(luma, 5.0) << "phase " << phase << " is black";
+        EXPECT_LT(luma, 60.0) << "phase " << phase << " too bright for white text";
+    }
+}
+
 sf::Event press(int x, int y, sf::Mouse::Button button = sf::Mouse::Left) {
     sf::Event event;
     event.type = sf::Event::MouseButtonPressed;
