@@ -7,8 +7,11 @@
 #include <AL/alc.h>
 
 #include <SFML/Graphics/RenderStates.hpp>
+#include <SFML/OpenGL.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
+
+#include "overlay_pass.hpp"
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
 #include <algorithm>
@@ -21,7 +24,6 @@ namespace {
 constexpr unsigned kWindowWidth = 1920;  // pixels; also the size of the view
 constexpr unsigned kWindowHeight = 1080; // pixels
 constexpr unsigned kBitsPerPixel = 32;
-constexpr unsigned kFrameLimit = 60; // frames per second
 constexpr const char* kTitle = "Pebblenook";
 
 constexpr const char* kThemeMusicPath = "./sounds/theme.ogg";
@@ -84,7 +86,6 @@ bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget&
 Game::Game()
     : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
              sf::ContextSettings()) {
-    window.setFramerateLimit(kFrameLimit);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
 }
@@ -112,6 +113,7 @@ void Game::run() {
     preparePlay(play);
 
     prepareTitle();
+    warmUp(backgrounds, play);
     playMusic(menuMusic);
 
     while (window.isOpen())
@@ -144,6 +146,8 @@ void Game::loadShaders() {
     loadShader(bshader, kBshaderPath);
     loadShader(startbshader, kStartbshaderPath);
     loadShader(lv3shader, kLv3shaderPath);
+    overlayInOnePass = bshader.getNativeHandle() != 0 && lv3shader.getNativeHandle() != 0 &&
+                       loadOverlayPass(overlayPassShader, kBshaderPath, kLv3shaderPath);
 }
 
 void Game::preparePlay(PlayObjects& play) {
@@ -181,9 +185,15 @@ void Game::setShaderUniforms(sf::Time elapsed) {
     bshader.setUniform("u_resolution", resolution);
     lv3shader.setUniform("time", elapsed.asSeconds());
     lv3shader.setUniform("resolution", resolution);
+    overlayPassShader.setUniform("u_time", elapsed.asSeconds());
+    overlayPassShader.setUniform("u_resolution", resolution);
+    overlayPassShader.setUniform("time", elapsed.asSeconds());
+    overlayPassShader.setUniform("resolution", resolution);
 }
 
 void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
+    // Held back until the frame's input is as fresh as its cost allows.
+    framePacer.waitForFrameStart();
     const std::vector<sf::Event>& events = pollEvents();
     const sf::Time elapsed = shaderClock.getElapsedTime();
     setShaderUniforms(elapsed);
@@ -215,7 +225,7 @@ void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
     window.clear(sf::Color(0, 0, 0, 255));
     drawBackground(backgrounds);
     drawScreen(play);
-    window.display();
+    present();
 }
 
 void Game::startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play) {
@@ -283,6 +293,10 @@ void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play
 
 void Game::drawBackground(Backgrounds& backgrounds) {
     const BackgroundChoice choice = chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
+    if (choice.overlay && overlayInOnePass) {
+        window.draw(backgrounds.lv2rect, opaque(overlayPassShader));
+        return;
+    }
     if (!choice.second)
         window.draw(backgrounds.lv1rect, opaque(startbshader));
     else
@@ -309,4 +323,59 @@ void Game::drawScreen(PlayObjects& play) {
         window.draw(buttonSprite2);
         window.draw(buttonSprite);
     }
+}
+
+void Game::present() {
+    if (framePacer.isEnabled() && window.setActive(true)) {
+        // The software renderer draws when asked to finish: done now, the frame can be shown
+        // exactly at its deadline.
+        glFinish();
+        framePacer.waitForDeadline();
+    }
+    window.display();
+}
+
+// The software renderer builds machine code for each kind of draw the first time it meets it,
+// which costs the first frame of a screen or background many milliseconds. Everything is drawn
+// here once into the back buffer, which is cleared before the first frame is shown.
+void Game::warmUp(Backgrounds& backgrounds, PlayObjects& play) {
+    const sf::Time savedLv2Time = lv2Time, savedLv3Time = lv3Time;
+    const bool savedStart = startScreen, savedPlaying = playing, savedOver = gameOver;
+    setShaderUniforms(shaderClock.getElapsedTime());
+
+    // Thresholds that pick each background at any round time.
+    const sf::Time never = sf::seconds(1e9f), always = sf::seconds(-1e9f);
+    const sf::Time phases[][2] = {{never, never}, {always, never}, {always, always}};
+    for (const auto& phase : phases) {
+        lv2Time = phase[0];
+        lv3Time = phase[1];
+        drawBackground(backgrounds);
+    }
+    lv2Time = savedLv2Time;
+    lv3Time = savedLv3Time;
+
+    // Every glyph the score can show, at the sizes of the HUD and the game-over screen.
+    constexpr int kEveryDigit = -1234567890;
+    play.interface.update(kEveryDigit, play.level.lives);
+    play.interface.showGameOver(kEveryDigit);
+    Particle dot;
+    dot.shape.setRadius(2.f);
+    dot.shape.setPosition(window.getView().getCenter());
+    play.particleSystem.particles.push_back(dot);
+    const bool screens[][3] = {{true, false, false}, {false, true, false}, {false, false, true}};
+    for (const auto& screen : screens) {
+        startScreen = screen[0];
+        playing = screen[1];
+        gameOver = screen[2];
+        drawScreen(play);
+    }
+    startScreen = savedStart;
+    playing = savedPlaying;
+    gameOver = savedOver;
+    play.particleSystem.particles.clear();
+    play.interface.update(play.level.score, play.level.lives);
+
+    window.clear(sf::Color(0, 0, 0, 255));
+    if (window.setActive(true))
+        glFinish();
 }

@@ -14,6 +14,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include "crosshair.hpp"
+#include "frame_pacer.hpp"
 #include "game_clock.hpp"
 #include "interface.hpp"
 #include "level.hpp"
@@ -72,6 +73,10 @@ public:
     void gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play);
     void drawBackground(Backgrounds& backgrounds);
     void drawScreen(PlayObjects& play);
+    // Draws everything the game will draw once, unseen, so no later frame pays for a first draw.
+    void warmUp(Backgrounds& backgrounds, PlayObjects& play);
+    // Finishes the frame's drawing and shows it at its deadline.
+    void present();
 
     sf::Font font;
     sf::Text titleText;
@@ -82,6 +87,8 @@ public:
     sf::Shader startbshader;
     sf::Shader bshader;
     sf::Shader lv3shader;
+    sf::Shader overlayPassShader; // bshader and lv3shader over it in one pass, when both loaded
+    bool overlayInOnePass = false;
     sf::Texture crosshairTexture2;
     sf::Texture crosshairTexture;
     sf::Sprite buttonSprite2;
@@ -95,6 +102,7 @@ public:
     sf::Texture buttonTexture;
     GameClock spawnClock;
     sf::RenderWindow window;
+    FramePacer framePacer; // keeps the frames at exactly 60 a second
 
     void playMusic(sf::Music& music);
     void stopMusic(sf::Music& music);
