@@ -337,7 +337,7 @@ void Game::present() {
 
 // The software renderer builds machine code for each kind of draw the first time it meets it,
 // which costs the first frame of a screen or background many milliseconds. Everything is drawn
-// here once into the back buffer, which is cleared before the first frame is shown.
+// here once into the back buffer, which is cleared before anything is shown.
 void Game::warmUp(Backgrounds& backgrounds, PlayObjects& play) {
     const sf::Time savedLv2Time = lv2Time, savedLv3Time = lv3Time;
     const bool savedStart = startScreen, savedPlaying = playing, savedOver = gameOver;
@@ -375,7 +375,8 @@ void Game::warmUp(Backgrounds& backgrounds, PlayObjects& play) {
     play.particleSystem.particles.clear();
     play.interface.update(play.level.score, play.level.lives);
 
+    // A black frame shown before the first real one: the first present of a window sets up
+    // its copy to the screen, which would otherwise cost the first frame tens of milliseconds.
     window.clear(sf::Color(0, 0, 0, 255));
-    if (window.setActive(true))
-        glFinish();
+    window.display();
 }
