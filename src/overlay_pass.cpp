@@ -18,14 +18,21 @@ bool readFile(const char* path, std::string& text) {
 }
 
 // A blend as SFML's default alpha blending does it over an opaque frame: the overlay's colour
-// weighted by its alpha, the result opaque.
+// weighted by its alpha, the result opaque. Both layers are first rounded to the 8 bits a frame
+// holds, as they are when drawn one after the other, so the two ways look the same.
 constexpr const char* kJoinedMain = R"(
+vec4 pebblenookEightBits(vec4 colour)
+{
+    return floor(clamp(colour, 0.0, 1.0) * 255.0 + 0.5) / 255.0;
+}
+
 void main()
 {
     pebblenookBackgroundMain();
-    vec4 below = gl_FragColor;
+    vec4 below = pebblenookEightBits(gl_FragColor);
     pebblenookOverlayMain();
-    gl_FragColor = vec4(mix(below.rgb, gl_FragColor.rgb, gl_FragColor.a), 1.0);
+    vec4 above = pebblenookEightBits(gl_FragColor);
+    gl_FragColor = vec4(mix(below.rgb, above.rgb, above.a), 1.0);
 }
 )";
 
