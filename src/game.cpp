@@ -94,12 +94,12 @@ Game::Game()
 // failures would race the rest of the game's error output; a silent game simply leaves it alone.
 void Game::playMusic(sf::Music& music) {
     if (audioDevice)
-        music.play();
+        musicPlayer.play(music);
 }
 
 void Game::stopMusic(sf::Music& music) {
     if (audioDevice)
-        music.stop();
+        musicPlayer.stop(music);
 }
 
 void Game::run() {

@@ -18,6 +18,7 @@
 #include "game_clock.hpp"
 #include "interface.hpp"
 #include "level.hpp"
+#include "music_player.hpp"
 #include "particle_system.hpp"
 
 // The three full-window rectangles the background shaders paint.
@@ -102,7 +103,8 @@ public:
     sf::Texture buttonTexture;
     GameClock spawnClock;
     sf::RenderWindow window;
-    FramePacer framePacer; // keeps the frames at exactly 60 a second
+    FramePacer framePacer;   // keeps the frames at exactly 60 a second
+    MusicPlayer musicPlayer; // after the tracks, so it is gone before them
 
     void playMusic(sf::Music& music);
     void stopMusic(sf::Music& music);
