@@ -1,5 +1,7 @@
 #include "music_player.hpp"
 
+#include <utility>
+
 MusicPlayer::MusicPlayer() : thread([this] { loop(); }) {}
 
 MusicPlayer::~MusicPlayer() {
