@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
     reference.setUniform("u_resolution", sf::Glsl::Vec2(1920.f, 1080.f));
     sf::RectangleShape referenceRect({1920.f, 1080.f});
 
+    const bool overlayInOnePass = game.overlayInOnePass;
     const auto setScreen = [&](bool start, bool playing, bool over, float roundSeconds) {
+        game.overlayInOnePass = overlayInOnePass;
         game.startScreen = start;
         game.playing = playing;
         game.gameOver = over;
@@ -215,6 +217,14 @@ int main(int argc, char** argv) {
          [] {},
          {{"overlay",
            [&] { game.window.draw(backgrounds.lv3rect, sf::RenderStates(&game.lv3shader)); }}}},
+        {"background 2 with the overlay, one pass alone",
+         [] {},
+         {{"background 2 and overlay",
+           [&] {
+               game.window.draw(backgrounds.lv2rect,
+                                sf::RenderStates(sf::BlendNone, sf::Transform::Identity, nullptr,
+                                                 &game.overlayPassShader));
+           }}}},
         {"start screen",
          [&] {
              setScreen(true, false, false, 10.f);
@@ -237,6 +247,13 @@ int main(int argc, char** argv) {
          [&] {
              setScreen(false, true, false, 90.f);
              fillPlayingLoad();
+         },
+         playingSteps},
+        {"playing, after 75 s, overlay as a second pass (as before)",
+         [&] {
+             setScreen(false, true, false, 90.f);
+             fillPlayingLoad();
+             game.overlayInOnePass = false;
          },
          playingSteps},
         {"game over",

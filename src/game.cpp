@@ -7,9 +7,11 @@
 #include <AL/alc.h>
 
 #include <SFML/Graphics/RenderStates.hpp>
+#include <SFML/OpenGL.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
+#include "overlay_pass.hpp"
 #include "window_fit.hpp"
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
@@ -23,7 +25,6 @@ namespace {
 constexpr unsigned kWindowWidth = 1920;  // pixels; also the size of the view
 constexpr unsigned kWindowHeight = 1080; // pixels
 constexpr unsigned kBitsPerPixel = 32;
-constexpr unsigned kFrameLimit = 60; // frames per second
 constexpr const char* kTitle = "Pebblenook";
 
 constexpr const char* kThemeMusicPath = "./sounds/theme.ogg";
@@ -56,11 +57,16 @@ const sf::Color kLv3Plain{100, 23, 7, 48};
 
 bool loaded(const sf::Shader& shader) { return shader.getNativeHandle() != 0; }
 
+// A shader that did not load is left out of the draw: its rectangle shows its plain colour, and
+// on a system without shaders SFML would otherwise complain at every frame.
+sf::RenderStates shaded(const sf::Shader& shader, const sf::BlendMode& blend) {
+    return sf::RenderStates(blend, sf::Transform::Identity, nullptr,
+                            loaded(shader) ? &shader : nullptr);
+}
+
 // The first two backgrounds paint every pixel fully opaque over a cleared frame, so blending
 // them would change no pixel; skipping it saves a read of the whole frame on a software renderer.
-sf::RenderStates opaque(const sf::Shader& shader) {
-    return sf::RenderStates(sf::BlendNone, sf::Transform::Identity, nullptr, &shader);
-}
+sf::RenderStates opaque(const sf::Shader& shader) { return shaded(shader, sf::BlendNone); }
 
 void loadShader(sf::Shader& shader, const char* path) {
     if (!shader.loadFromFile(path, sf::Shader::Fragment))
@@ -105,7 +111,6 @@ bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget&
 Game::Game()
     : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
              sf::ContextSettings()) {
-    window.setFramerateLimit(kFrameLimit);
     WindowFit::apply(window);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
@@ -115,12 +120,12 @@ Game::Game()
 // failures would race the rest of the game's error output; a silent game simply leaves it alone.
 void Game::playMusic(sf::Music& music) {
     if (audioDevice)
-        music.play();
+        musicPlayer.play(music);
 }
 
 void Game::stopMusic(sf::Music& music) {
     if (audioDevice)
-        music.stop();
+        musicPlayer.stop(music);
 }
 
 void Game::run() {
@@ -135,6 +140,7 @@ void Game::run() {
     preparePlay(play);
 
     prepareTitle();
+    warmUp(backgrounds, play);
     playMusic(menuMusic);
 
     while (window.isOpen())
@@ -167,6 +173,8 @@ void Game::loadShaders() {
     loadShader(bshader, kBshaderPath);
     loadShader(startbshader, kStartbshaderPath);
     loadShader(lv3shader, kLv3shaderPath);
+    overlayInOnePass = bshader.getNativeHandle() != 0 && lv3shader.getNativeHandle() != 0 &&
+                       loadOverlayPass(overlayPassShader, kBshaderPath, kLv3shaderPath);
 }
 
 void Game::preparePlay(PlayObjects& play) {
@@ -204,9 +212,15 @@ void Game::setShaderUniforms(sf::Time elapsed) {
     bshader.setUniform("u_resolution", resolution);
     lv3shader.setUniform("time", elapsed.asSeconds());
     lv3shader.setUniform("resolution", resolution);
+    overlayPassShader.setUniform("u_time", elapsed.asSeconds());
+    overlayPassShader.setUniform("u_resolution", resolution);
+    overlayPassShader.setUniform("time", elapsed.asSeconds());
+    overlayPassShader.setUniform("resolution", resolution);
 }
 
 void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
+    // Held back until the frame's input is as fresh as its cost allows.
+    framePacer.waitForFrameStart();
     const std::vector<sf::Event>& events = pollEvents();
     const sf::Time elapsed = shaderClock.getElapsedTime();
     setShaderUniforms(elapsed);
@@ -238,7 +252,7 @@ void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
     window.clear(sf::Color(0, 0, 0, 255));
     drawBackground(backgrounds);
     drawScreen(play);
-    window.display();
+    present();
 }
 
 void Game::startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play) {
@@ -306,12 +320,16 @@ void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play
 
 void Game::drawBackground(Backgrounds& backgrounds) {
     const BackgroundChoice choice = chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
+    if (choice.overlay && overlayInOnePass) {
+        window.draw(backgrounds.lv2rect, opaque(overlayPassShader));
+        return;
+    }
     if (!choice.second)
         window.draw(backgrounds.lv1rect, opaque(startbshader));
     else
         window.draw(backgrounds.lv2rect, opaque(bshader));
     if (choice.overlay)
-        window.draw(backgrounds.lv3rect, sf::RenderStates(&lv3shader));
+        window.draw(backgrounds.lv3rect, shaded(lv3shader, sf::BlendAlpha));
 }
 
 void Game::drawScreen(PlayObjects& play) {
@@ -332,4 +350,60 @@ void Game::drawScreen(PlayObjects& play) {
         window.draw(buttonSprite2);
         window.draw(buttonSprite);
     }
+}
+
+void Game::present() {
+    if (framePacer.isEnabled() && window.setActive(true)) {
+        // The software renderer draws when asked to finish: done now, the frame can be shown
+        // exactly at its deadline.
+        glFinish();
+        framePacer.waitForDeadline();
+    }
+    window.display();
+}
+
+// The software renderer builds machine code for each kind of draw the first time it meets it,
+// which costs the first frame of a screen or background many milliseconds. Everything is drawn
+// here once into the back buffer, which is cleared before anything is shown.
+void Game::warmUp(Backgrounds& backgrounds, PlayObjects& play) {
+    const sf::Time savedLv2Time = lv2Time, savedLv3Time = lv3Time;
+    const bool savedStart = startScreen, savedPlaying = playing, savedOver = gameOver;
+    setShaderUniforms(shaderClock.getElapsedTime());
+
+    // Thresholds that pick each background at any round time.
+    const sf::Time never = sf::seconds(1e9f), always = sf::seconds(-1e9f);
+    const sf::Time phases[][2] = {{never, never}, {always, never}, {always, always}};
+    for (const auto& phase : phases) {
+        lv2Time = phase[0];
+        lv3Time = phase[1];
+        drawBackground(backgrounds);
+    }
+    lv2Time = savedLv2Time;
+    lv3Time = savedLv3Time;
+
+    // Every glyph the score can show, at the sizes of the HUD and the game-over screen.
+    constexpr int kEveryDigit = -1234567890;
+    play.interface.update(kEveryDigit, play.level.lives);
+    play.interface.showGameOver(kEveryDigit);
+    Particle dot;
+    dot.shape.setRadius(2.f);
+    dot.shape.setPosition(window.getView().getCenter());
+    play.particleSystem.particles.push_back(dot);
+    const bool screens[][3] = {{true, false, false}, {false, true, false}, {false, false, true}};
+    for (const auto& screen : screens) {
+        startScreen = screen[0];
+        playing = screen[1];
+        gameOver = screen[2];
+        drawScreen(play);
+    }
+    startScreen = savedStart;
+    playing = savedPlaying;
+    gameOver = savedOver;
+    play.particleSystem.particles.clear();
+    play.interface.update(play.level.score, play.level.lives);
+
+    // A black frame shown before the first real one: the first present of a window sets up
+    // its copy to the screen, which would otherwise cost the first frame tens of milliseconds.
+    window.clear(sf::Color(0, 0, 0, 255));
+    window.display();
 }

@@ -14,9 +14,11 @@
 #include <SFML/Window/Event.hpp>
 
 #include "crosshair.hpp"
+#include "frame_pacer.hpp"
 #include "game_clock.hpp"
 #include "interface.hpp"
 #include "level.hpp"
+#include "music_player.hpp"
 #include "particle_system.hpp"
 
 // The three full-window rectangles the background shaders paint.
@@ -75,6 +77,10 @@ public:
     void gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play);
     void drawBackground(Backgrounds& backgrounds);
     void drawScreen(PlayObjects& play);
+    // Draws everything the game will draw once, unseen, so no later frame pays for a first draw.
+    void warmUp(Backgrounds& backgrounds, PlayObjects& play);
+    // Finishes the frame's drawing and shows it at its deadline.
+    void present();
 
     sf::Font font;
     sf::Text titleText;
@@ -85,6 +91,8 @@ public:
     sf::Shader startbshader;
     sf::Shader bshader;
     sf::Shader lv3shader;
+    sf::Shader overlayPassShader; // bshader and lv3shader over it in one pass, when both loaded
+    bool overlayInOnePass = false;
     sf::Texture crosshairTexture2;
     sf::Texture crosshairTexture;
     sf::Sprite buttonSprite2;
@@ -98,6 +106,8 @@ public:
     sf::Texture buttonTexture;
     GameClock spawnClock;
     sf::RenderWindow window;
+    FramePacer framePacer;   // keeps the frames at exactly 60 a second
+    MusicPlayer musicPlayer; // after the tracks, so it is gone before them
 
     void playMusic(sf::Music& music);
     void stopMusic(sf::Music& music);

@@ -1,0 +1,577 @@
+// Pacing benchmark: runs the game's real frame loop (Game::runFrame) in a window under Xvfb and
+// times every buffer swap, for each scene: start screen, playing before 37.5 s, 37.5 to 75 s,
+// after 75 s, game over. Clicks are real X input (XTest) sent by a second thread at random
+// moments, so each click lands at a random point of a frame.
+//
+// Two ways of running the game are compared, interleaved in one run so both see the same machine:
+//   new - the game as it is: frame pacer, drawing warmed up while loading, one-pass overlay;
+//   old - the way the game ran before them: SFML's frame limit of 60, no warm-up, the overlay
+//         as a second full-window pass.
+// Each session is a fresh process (a warm-up, or the lack of one, only shows in a new process).
+//
+// The round's clocks run on GameClock's manual time, advanced each frame by the real time that
+// passed; a later phase is reached by moving them on to just past 37.5 s or 75 s, as if the round
+// had lasted that long (every clock moves: the pace halves and overdue targets escape, as in play).
+//
+// Usage: pacing_bench [paced sessions per way] [limit-off sessions per way] [start clicks per way]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "game.hpp"
+#include "game_clock.hpp"
+
+// After the game's headers: Xlib defines macros (None, Status) that clash with SFML names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+constexpr double kPeriodMs = 1000.0 / 60.0;
+constexpr double kSceneSeconds = 6.0;               // each scene of a paced session
+constexpr double kFreeSceneSeconds = 2.0;           // each scene of a limit-off session
+constexpr int kManyLives = 1000;                    // so escapes never end the round before we want
+constexpr double kHitEverySeconds = 0.25;           // the bot aims at a target this often
+const sf::Time kClickReach = sf::milliseconds(150); // longer than a click takes to land
+const sf::Vector2i kStartButton{960, 540};
+const char* const kSceneNames[] = {"start screen", "playing, before 37.5 s",
+                                   "playing, 37.5 to 75 s", "playing, after 75 s (overlay)",
+                                   "game over"};
+constexpr int kScenes = 5;
+
+// ---- every buffer swap, timed from inside the process ----
+
+struct Swap {
+    Clock::time_point start, end;
+};
+std::vector<Swap> swaps;
+
+} // namespace
+
+// SFML presents each frame through glXSwapBuffers; this definition in the executable comes
+// first in symbol lookup, so every swap passes here on its way to the real one.
+extern "C" void glXSwapBuffers(Display* display, unsigned long drawable) {
+    using Real = void (*)(Display*, unsigned long);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    const Clock::time_point start = Clock::now();
+    real(display, drawable);
+    swaps.push_back({start, Clock::now()});
+}
+
+namespace {
+
+double loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = 0;
+    file >> load;
+    return load;
+}
+
+// ---- the clicking thread: its own X connection, so it never shares one with the game ----
+
+class Clicker {
+public:
+    Clicker() : thread([this] { loop(); }) {}
+    ~Clicker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    // Moves the pointer to `at`, then presses the left button after a random wait of
+    // 5 to 5 + 1/60 s, so the press falls at any point of a frame.
+    void request(sf::Vector2i at) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            target = at;
+            pending = true;
+            sentAt = Clock::time_point{};
+            pressed = false;
+        }
+        wake.notify_all();
+    }
+    bool busy() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return pending;
+    }
+    // When the press went to the X server, once it has.
+    bool pressTime(Clock::time_point& when) {
+        std::lock_guard<std::mutex> lock(mutex);
+        when = sentAt;
+        return pressed;
+    }
+
+private:
+    void loop() {
+        Display* display = XOpenDisplay(nullptr);
+        std::mt19937 random(std::random_device{}());
+        std::uniform_real_distribution<double> delay(5.0, 5.0 + kPeriodMs);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (true) {
+            wake.wait(lock, [this] { return quit || (pending && !pressed); });
+            if (quit)
+                break;
+            const sf::Vector2i at = target;
+            lock.unlock();
+            XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
+            XFlush(display);
+            std::this_thread::sleep_for(Ms(delay(random)));
+            const Clock::time_point sent = Clock::now();
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XFlush(display);
+            lock.lock();
+            sentAt = sent;
+            pressed = true;
+            lock.unlock();
+            std::this_thread::sleep_for(Ms(30));
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XFlush(display);
+            std::this_thread::sleep_for(Ms(30));
+            lock.lock();
+            pending = false;
+        }
+        XCloseDisplay(display);
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool quit = false;
+    bool pending = false;
+    bool pressed = false;
+    sf::Vector2i target;
+    Clock::time_point sentAt;
+    std::thread thread;
+};
+
+// ---- one session: a fresh game in one way, driven through the scenes ----
+
+enum class Kind { Paced, Free, Click };
+
+struct Session {
+    bool newWay;
+    Kind kind;
+    Clock::time_point processStart;
+
+    Game game;
+    Backgrounds backgrounds;
+    PlayObjects* play = nullptr;
+    Clicker clicker;
+    Clock::time_point lastAdvance;
+    int scene = 0;
+    std::size_t swapsSeen = 0;
+    Clock::time_point lastSwapEnd;
+
+    Session(bool newWay, Kind kind, Clock::time_point processStart)
+        : newWay(newWay), kind(kind), processStart(processStart) {}
+
+    // One turn of the game's loop with the round's clocks following real time; returns its cost
+    // with the limit off (nothing waits inside the frame then, so the whole call is the cost).
+    double step() {
+        const Clock::time_point now = Clock::now();
+        GameClock::advance(sf::microseconds(
+            std::chrono::duration_cast<std::chrono::microseconds>(now - lastAdvance).count()));
+        lastAdvance = now;
+        const Clock::time_point called = Clock::now();
+        game.runFrame(backgrounds, *play);
+        const Clock::time_point returned = Clock::now();
+        if (swaps.size() > swapsSeen) {
+            swapsSeen = swaps.size();
+            lastSwapEnd = swaps.back().end;
+        }
+        return Ms(returned - called).count();
+    }
+
+    // Prints a frame: its scene, whether it is the scene's first, and its cost (limit off) or
+    // when it was presented (at the cap).
+    void record(double cost, int frameScene, bool first) {
+        if (kind == Kind::Free)
+            std::printf("cost %d %d %.3f\n", frameScene, first ? 1 : 0, cost);
+        else
+            std::printf("swap %d %.3f\n", frameScene, Ms(lastSwapEnd - processStart).count());
+    }
+
+    void frame(bool first) { record(step(), scene, first); }
+
+    // Runs frames until `flipped` holds; the frame in which it came true is the first of `next`.
+    template <class Condition>
+    void framesUntil(Condition flipped, int next, double timeoutSeconds) {
+        const Clock::time_point giveUp =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(timeoutSeconds));
+        while (game.window.isOpen() && Clock::now() < giveUp) {
+            const double cost = step();
+            if (flipped()) {
+                scene = next;
+                record(cost, scene, true);
+                return;
+            }
+            record(cost, scene, false);
+        }
+    }
+
+    void framesFor(double seconds, bool bot) {
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(seconds));
+        Clock::time_point nextAim = Clock::now();
+        int scoreBefore = play->level.score;
+        bool aiming = false;
+        while (Clock::now() < end && game.window.isOpen()) {
+            frame(false);
+            if (!bot)
+                continue;
+            Clock::time_point sent;
+            if (aiming && clicker.pressTime(sent) && play->level.score != scoreBefore) {
+                reportClick("hit", sent);
+                aiming = false;
+            } else if (aiming && !clicker.busy()) {
+                aiming = false; // missed: the target left first
+            }
+            if (!aiming && !clicker.busy() && Clock::now() >= nextAim) {
+                const Agent* target = freshTarget();
+                if (target != nullptr) {
+                    const sf::Vector2f aim =
+                        target->sprite.getPosition() + sf::Vector2f(50.f, 50.f);
+                    scoreBefore = play->level.score;
+                    clicker.request({static_cast<int>(aim.x), static_cast<int>(aim.y)});
+                    aiming = true;
+                    nextAim = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(kHitEverySeconds));
+                }
+            }
+        }
+    }
+
+    // The newest target with enough of its life ahead that the click meets it.
+    const Agent* freshTarget() const {
+        const sf::Time lifetime = sf::seconds(play->level.spawnInterval);
+        for (auto it = play->level.agents.rbegin(); it != play->level.agents.rend(); ++it)
+            if ((*it)->lifeClock.getElapsedTime() < lifetime - kClickReach)
+                return it->get();
+        return nullptr;
+    }
+
+    // Click to screen: from the press to the end of the swap that shows its effect, and how
+    // many swaps ended in between (1: the next swap showed it).
+    void reportClick(const char* what, Clock::time_point sent) {
+        int frames = 0;
+        for (auto it = swaps.rbegin(); it != swaps.rend() && it->end > sent; ++it)
+            ++frames;
+        std::printf("click %s %.3f %d\n", what, Ms(lastSwapEnd - sent).count(), frames);
+    }
+
+    // The start click's frame is the playing screen's first.
+    void clickStart() {
+        clicker.request(kStartButton);
+        framesUntil([this] { return !game.startScreen; }, 1, 5.0);
+        if (game.startScreen) {
+            std::printf("error the start click was not seen\n");
+            std::exit(1);
+        }
+        Clock::time_point sent;
+        while (!clicker.pressTime(sent))
+            std::this_thread::sleep_for(Ms(1));
+        reportClick("start", sent);
+    }
+
+    // Moves every round clock on to just past `roundTime`.
+    void jumpTo(sf::Time roundTime) {
+        GameClock::advance(roundTime - game.roundClock.getElapsedTime() + sf::milliseconds(100));
+    }
+
+    void run() {
+        GameClock::useManualTime();
+        lastAdvance = Clock::now();
+        if (!newWay) {
+            game.framePacer.setEnabled(false);
+            game.window.setFramerateLimit(kind == Kind::Free ? 0 : 60);
+        } else if (kind == Kind::Free) {
+            game.framePacer.setEnabled(false);
+        }
+        // Without a window manager the window is placed partly off-screen; put it where the
+        // clicks' screen coordinates are its own.
+        game.window.setPosition({0, 0});
+
+        // What Game::run does before its loop.
+        game.loadResources();
+        game.loadShaders();
+        if (!newWay)
+            game.overlayInOnePass = false;
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        PlayObjects objects(game.crosshairTexture, game.crosshairTexture2);
+        play = &objects;
+        game.preparePlay(objects);
+        game.prepareTitle();
+        if (newWay)
+            game.warmUp(backgrounds, objects);
+        game.playMusic(game.menuMusic);
+
+        const double sceneSeconds = kind == Kind::Free ? kFreeSceneSeconds : kSceneSeconds;
+        scene = 0;
+        frame(true);
+        std::printf("firstframe %.3f\n", Ms(lastSwapEnd - processStart).count());
+        if (kind == Kind::Click) {
+            framesFor(0.5, false);
+            clickStart();
+            return;
+        }
+        framesFor(sceneSeconds, false);
+        clickStart();
+        objects.level.lives = kManyLives;
+        framesFor(sceneSeconds, true);
+
+        scene = 2;
+        jumpTo(game.lv2Time);
+        frame(true);
+        framesFor(sceneSeconds, true);
+
+        scene = 3;
+        jumpTo(game.lv3Time);
+        frame(true);
+        framesFor(sceneSeconds, true);
+
+        // The next enemy that escapes ends the round.
+        objects.level.lives = 1;
+        framesUntil([this] { return game.gameOver; }, 4, 5.0);
+        if (!game.gameOver) {
+            objects.level.lives = 0; // no enemy came: the round ends now
+            framesUntil([this] { return game.gameOver; }, 4, 5.0);
+        }
+        framesFor(sceneSeconds, false);
+    }
+};
+
+// ---- the parent: runs the sessions, interleaved, and writes the tables ----
+
+struct Figures {
+    std::map<int, std::vector<double>> intervals; // per scene, ms between swap ends
+    std::map<int, std::vector<double>> costs;     // per scene, limit off, first frames left out
+    std::map<int, std::vector<double>> firstCosts;
+    std::vector<double> startClicks, hitClicks;
+    std::vector<int> startFrames, hitFrames;
+    std::vector<double> firstFrames; // process start to the first swap's end
+    std::vector<double> loads;
+};
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = static_cast<std::size_t>(share * (values.size() - 1) + 0.5);
+    return values[index];
+}
+
+double median(const std::vector<double>& values) { return percentile(values, 0.5); }
+
+void runSession(const char* self, bool newWay, const char* kind, Figures& figures) {
+    figures.loads.push_back(loadAverage());
+    const std::string command = std::string("'") + self + "' --session " +
+                                (newWay ? "new " : "old ") + kind + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        std::fprintf(stderr, "pacing_bench: cannot start %s\n", command.c_str());
+        std::exit(1);
+    }
+    char line[256];
+    int lastScene = -1;
+    double lastSwap = 0;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "swap") {
+            int scene;
+            double at;
+            in >> scene >> at;
+            if (scene == lastScene)
+                figures.intervals[scene].push_back(at - lastSwap);
+            lastScene = scene;
+            lastSwap = at;
+        } else if (word == "cost") {
+            int scene, first;
+            double ms;
+            in >> scene >> first >> ms;
+            (first ? figures.firstCosts : figures.costs)[scene].push_back(ms);
+        } else if (word == "click") {
+            std::string what;
+            double ms;
+            int frames;
+            in >> what >> ms >> frames;
+            (what == "start" ? figures.startClicks : figures.hitClicks).push_back(ms);
+            (what == "start" ? figures.startFrames : figures.hitFrames).push_back(frames);
+        } else if (word == "firstframe") {
+            double ms;
+            in >> ms;
+            figures.firstFrames.push_back(ms);
+        } else if (word == "error") {
+            std::fprintf(stderr, "pacing_bench: %s", line);
+        }
+    }
+    if (pclose(pipe) != 0)
+        std::fprintf(stderr, "pacing_bench: a session (%s %s) failed\n", newWay ? "new" : "old",
+                     kind);
+    figures.loads.push_back(loadAverage());
+}
+
+std::string loadRange(const Figures& f) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f-%.1f", *std::min_element(f.loads.begin(), f.loads.end()),
+                  *std::max_element(f.loads.begin(), f.loads.end()));
+    return text;
+}
+
+std::string frameCounts(const std::vector<int>& frames) {
+    int one = 0, two = 0, more = 0;
+    for (int n : frames)
+        (n <= 1 ? one : n == 2 ? two : more)++;
+    return std::to_string(one) + " / " + std::to_string(two) + " / " + std::to_string(more);
+}
+
+void printClicks(const char* way, const char* what, const std::vector<double>& ms,
+                 const std::vector<int>& frames, const Figures& f) {
+    std::vector<double> asFrames(frames.begin(), frames.end());
+    std::printf("| %s | %s | %zu | %.1f | %.1f | %.1f | %.1f | %s | %s |\n", what, way, ms.size(),
+                median(ms), percentile(ms, 0.95),
+                ms.empty() ? NAN : *std::max_element(ms.begin(), ms.end()), median(asFrames),
+                frameCounts(frames).c_str(), loadRange(f).c_str());
+}
+
+int parent(const char* self, int pacedSessions, int freeSessions, int clickSessions) {
+    Figures paced[2], free[2], clicks[2]; // [0] old, [1] new
+    for (int i = 0; i < pacedSessions; ++i)
+        for (int way : {0, 1})
+            runSession(self, way == 1, "paced", paced[way]);
+    for (int i = 0; i < freeSessions; ++i)
+        for (int way : {0, 1})
+            runSession(self, way == 1, "free", free[way]);
+    for (int i = 0; i < clickSessions; ++i)
+        for (int way : {0, 1})
+            runSession(self, way == 1, "click", clicks[way]);
+    const char* ways[] = {"old", "new"};
+
+    std::printf("### Presented frames at the cap (%d session(s) of %.0f s per scene and way)\n\n",
+                pacedSessions, kSceneSeconds);
+    std::printf("| scene | way | frames | fps | median ms | p1 | p99 | max | within 16.67 +- 1 ms "
+                "| load (1 min) |\n|---|---|---|---|---|---|---|---|---|---|\n");
+    for (int scene = 0; scene < kScenes; ++scene)
+        for (int way : {0, 1}) {
+            const std::vector<double>& v = paced[way].intervals[scene];
+            double total = 0;
+            int within = 0;
+            for (double ms : v) {
+                total += ms;
+                within += std::fabs(ms - kPeriodMs) <= 1.0;
+            }
+            std::printf("| %s | %s | %zu | %.2f | %.2f | %.2f | %.2f | %.2f | %.1f %% | %s |\n",
+                        kSceneNames[scene], ways[way], v.size(), 1000.0 * v.size() / total,
+                        median(v), percentile(v, 0.01), percentile(v, 0.99),
+                        v.empty() ? NAN : *std::max_element(v.begin(), v.end()),
+                        100.0 * within / v.size(), loadRange(paced[way]).c_str());
+        }
+
+    std::printf("\n### Click to screen (press sent through XTest to the end of the swap showing "
+                "it)\n\n");
+    std::printf("| click | way | clicks | median ms | p95 ms | max ms | median frames "
+                "| shown in swap 1 / 2 / 3+ | load |\n|---|---|---|---|---|---|---|---|---|\n");
+    for (int way : {0, 1}) {
+        Figures start = clicks[way];
+        start.startClicks.insert(start.startClicks.end(), paced[way].startClicks.begin(),
+                                 paced[way].startClicks.end());
+        start.startFrames.insert(start.startFrames.end(), paced[way].startFrames.begin(),
+                                 paced[way].startFrames.end());
+        printClicks(ways[way], "start button, fresh process", start.startClicks, start.startFrames,
+                    start);
+    }
+    for (int way : {0, 1})
+        printClicks(ways[way], "hit on a target", paced[way].hitClicks, paced[way].hitFrames,
+                    paced[way]);
+
+    std::printf("\n### First frame of each screen and phase against the scene's median (limit off, "
+                "%d session(s) per way, %.0f s per scene)\n\n",
+                freeSessions, kFreeSceneSeconds);
+    std::printf("| scene | way | first frame ms (each session) | median ms | worst first / median "
+                "| load |\n|---|---|---|---|---|---|\n");
+    for (int scene = 0; scene < kScenes; ++scene)
+        for (int way : {0, 1}) {
+            const double med = median(free[way].costs[scene]);
+            std::string firsts;
+            double worst = 0;
+            for (double ms : free[way].firstCosts[scene]) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%s%.1f", firsts.empty() ? "" : ", ", ms);
+                firsts += text;
+                worst = std::max(worst, ms);
+            }
+            std::printf("| %s | %s | %s | %.2f | %.2fx | %s |\n", kSceneNames[scene], ways[way],
+                        firsts.c_str(), med, worst / med, loadRange(free[way]).c_str());
+        }
+
+    std::printf("\nProcess start to the end of the first swap, median of every session: old %.0f "
+                "ms, new %.0f ms.\n",
+                median([&] {
+                    std::vector<double> all;
+                    for (const Figures* f : {&paced[0], &free[0], &clicks[0]})
+                        all.insert(all.end(), f->firstFrames.begin(), f->firstFrames.end());
+                    return all;
+                }()),
+                median([&] {
+                    std::vector<double> all;
+                    for (const Figures* f : {&paced[1], &free[1], &clicks[1]})
+                        all.insert(all.end(), f->firstFrames.begin(), f->firstFrames.end());
+                    return all;
+                }()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point processStart = Clock::now();
+    if (chdir(PEBBLENOOK_RUNTIME_DIR) != 0) {
+        std::fprintf(stderr, "pacing_bench: cannot enter %s\n", PEBBLENOOK_RUNTIME_DIR);
+        return 1;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--session") {
+        // Standard output carries the session's figures; the game's own words are left out.
+        std::cout.setstate(std::ios::badbit);
+        const std::string kind = argv[3];
+        Session session(std::string(argv[2]) == "new",
+                        kind == "free"    ? Kind::Free
+                        : kind == "click" ? Kind::Click
+                                          : Kind::Paced,
+                        processStart);
+        session.run();
+        std::fflush(stdout);
+        return 0;
+    }
+    const int paced = argc > 1 ? std::atoi(argv[1]) : 2;
+    const int free = argc > 2 ? std::atoi(argv[2]) : 2;
+    const int clicks = argc > 3 ? std::atoi(argv[3]) : 8;
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 1;
+    self[length] = '\0';
+    return parent(self, paced, free, clicks);
+}

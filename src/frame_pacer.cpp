@@ -1,0 +1,89 @@
+#include "frame_pacer.hpp"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr long long kNanosPerSecond = 1'000'000'000;
+
+// Whole frames measured from the anchor in integer nanoseconds, so 10,000 frames are still due
+// at exactly 10,000 / 60 s: the rhythm never drifts by rounding.
+FramePacer::Duration framesToDuration(long long frames) {
+    return FramePacer::Duration((frames * kNanosPerSecond + FramePacer::kFramesPerSecond / 2) /
+                                FramePacer::kFramesPerSecond);
+}
+
+FramePacer::Timing realTiming() {
+    return {[] { return FramePacer::Clock::now(); },
+            [](FramePacer::Duration d) { std::this_thread::sleep_for(d); },
+            [] { std::this_thread::yield(); }};
+}
+
+} // namespace
+
+FramePacer::FramePacer() : FramePacer(realTiming()) {}
+
+FramePacer::FramePacer(Timing timing) : timing(std::move(timing)) {}
+
+FramePacer::TimePoint FramePacer::deadline() const { return anchor + framesToDuration(frameIndex); }
+
+FramePacer::Duration FramePacer::lead() const {
+    const Duration period = framesToDuration(1);
+    if (costCount == 0)
+        return period;
+    // The dearest recent frame, so a frame that costs a little more than the last still fits.
+    const Duration dearest = *std::max_element(costs.begin(), costs.begin() + costCount);
+    return std::min(dearest + kLeadMargin, period);
+}
+
+void FramePacer::waitForFrameStart() {
+    if (!enabled)
+        return;
+    const TimePoint called = timing.now();
+    if (!started) {
+        // The first frame is due one period from now and starts at once.
+        startRhythm(called);
+        started = true;
+    }
+    const TimePoint start = deadline() - lead();
+    // Starting late is not worth a spin: a late wake-up counts in the frame's cost, so the
+    // next frames start early enough to absorb it.
+    waitUntil(start, false);
+    frameStart = std::max(start, called);
+}
+
+void FramePacer::waitForDeadline() {
+    if (!enabled || !started)
+        return;
+    const TimePoint drawn = timing.now();
+    costs[nextCost] = drawn - frameStart;
+    nextCost = (nextCost + 1) % kCostHistory;
+    costCount = std::min(costCount + 1, kCostHistory);
+
+    const TimePoint due = deadline();
+    waitUntil(due, true);
+    const TimePoint presented = timing.now();
+    if (presented - due > kLateTolerance)
+        startRhythm(presented); // missed: the next frame is due a whole period after this one
+    else
+        ++frameIndex;
+}
+
+void FramePacer::waitUntil(TimePoint when, bool precise) {
+    TimePoint now = timing.now();
+    const Duration sleepMargin = precise ? kSpinMargin : Duration::zero();
+    if (when - now > sleepMargin)
+        timing.sleepFor(when - now - sleepMargin);
+    if (!precise)
+        return;
+    // The sleep wakes up to a fraction of a millisecond late; the rest is a short spin.
+    while (timing.now() < when)
+        timing.yield();
+}
+
+void FramePacer::startRhythm(TimePoint presented) {
+    anchor = presented;
+    frameIndex = 1;
+}

@@ -1,0 +1,65 @@
+#include "overlay_pass.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include <SFML/System/Err.hpp>
+
+namespace {
+
+bool readFile(const char* path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return true;
+}
+
+// A blend as SFML's default alpha blending does it over an opaque frame: the overlay's colour
+// weighted by its alpha, the result opaque. Both layers are first rounded to the 8 bits a frame
+// holds, as they are when drawn one after the other, so the two ways look the same.
+constexpr const char* kJoinedMain = R"(
+vec4 pebblenookEightBits(vec4 colour)
+{
+    return floor(clamp(colour, 0.0, 1.0) * 255.0 + 0.5) / 255.0;
+}
+
+void main()
+{
+    pebblenookBackgroundMain();
+    vec4 below = pebblenookEightBits(gl_FragColor);
+    pebblenookOverlayMain();
+    vec4 above = pebblenookEightBits(gl_FragColor);
+    gl_FragColor = vec4(mix(below.rgb, above.rgb, above.a), 1.0);
+}
+)";
+
+} // namespace
+
+std::string overlayPassSource(const std::string& backgroundSource,
+                              const std::string& overlaySource) {
+    if (backgroundSource.find("#version") != std::string::npos ||
+        overlaySource.find("#version") != std::string::npos)
+        return {};
+    // The preprocessor renames each main as a whole word only; #line keeps compile errors
+    // pointing at the lines of the shader's own file.
+    return "#define main pebblenookBackgroundMain\n#line 1\n" + backgroundSource +
+           "\n#undef main\n#define main pebblenookOverlayMain\n#line 1\n" + overlaySource +
+           "\n#undef main\n" + kJoinedMain;
+}
+
+bool loadOverlayPass(sf::Shader& shader, const char* backgroundPath, const char* overlayPath) {
+    std::string background, overlay;
+    if (!readFile(backgroundPath, background) || !readFile(overlayPath, overlay))
+        return false;
+    const std::string source = overlayPassSource(background, overlay);
+    if (source.empty())
+        return false;
+    // SFML would report a failed compile on the error stream; the two passes stand in silently.
+    std::streambuf* const errors = sf::err().rdbuf(nullptr);
+    const bool loaded = shader.loadFromMemory(source, sf::Shader::Fragment);
+    sf::err().rdbuf(errors);
+    return loaded;
+}
