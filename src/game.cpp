@@ -10,6 +10,9 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
+#include "display_check.hpp"
+#include "runtime_file.hpp"
+
 #ifdef PEBBLENOOK_TRACE_COUNTS
 #include <algorithm>
 
@@ -20,8 +23,7 @@ namespace {
 
 constexpr unsigned kWindowWidth = 1920;  // pixels; also the size of the view
 constexpr unsigned kWindowHeight = 1080; // pixels
-constexpr unsigned kBitsPerPixel = 32;
-constexpr unsigned kFrameLimit = 60; // frames per second
+constexpr unsigned kFrameLimit = 60;     // frames per second
 constexpr const char* kTitle = "Pebblenook";
 
 constexpr const char* kThemeMusicPath = "./sounds/theme.ogg";
@@ -52,7 +54,7 @@ sf::RenderStates opaque(const sf::Shader& shader) {
 }
 
 void loadShader(sf::Shader& shader, const char* path) {
-    if (!shader.loadFromFile(path, sf::Shader::Fragment))
+    if (!RuntimeFile::loadShader(shader, path, sf::Shader::Fragment))
         std::cout << kShaderError << std::endl;
 }
 
@@ -82,8 +84,8 @@ bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget&
 }
 
 Game::Game()
-    : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
-             sf::ContextSettings()) {
+    : window(sf::VideoMode(kWindowWidth, kWindowHeight, DisplayCheck::windowBitsPerPixel()), kTitle,
+             sf::Style::Default, sf::ContextSettings()) {
     window.setFramerateLimit(kFrameLimit);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
@@ -120,12 +122,12 @@ void Game::run() {
 
 void Game::loadResources() {
     // Missing music or images leave those members empty; the game goes on without them.
-    themeMusic.openFromFile(kThemeMusicPath);
-    menuMusic.openFromFile(kMenuMusicPath);
-    buttonTexture.loadFromFile(kPlayer1Path);
-    buttonTexture2.loadFromFile(kPlayer2Path);
-    crosshairTexture.loadFromFile(kPlayer1Path);
-    crosshairTexture2.loadFromFile(kPlayer2Path);
+    RuntimeFile::openMusic(themeMusic, kThemeMusicPath);
+    RuntimeFile::openMusic(menuMusic, kMenuMusicPath);
+    RuntimeFile::loadTexture(buttonTexture, kPlayer1Path);
+    RuntimeFile::loadTexture(buttonTexture2, kPlayer2Path);
+    RuntimeFile::loadTexture(crosshairTexture, kPlayer1Path);
+    RuntimeFile::loadTexture(crosshairTexture2, kPlayer2Path);
 
     buttonSprite.setTexture(buttonTexture);
     buttonSprite.setScale(kButtonScale, kButtonScale);
@@ -153,7 +155,7 @@ void Game::preparePlay(PlayObjects& play) {
 }
 
 void Game::prepareTitle() {
-    font.loadFromFile(kFontPath);
+    RuntimeFile::loadFont(font, kFontPath);
     titleText.setFont(font);
     titleText.setString(kTitle);
     titleText.setCharacterSize(kTitleSize);
