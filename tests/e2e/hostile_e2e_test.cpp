@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const sf::Vector2i kStartButton{954, 534}; // the start button image's centre
+const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
 const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the start screen
 constexpr double kCloseSeconds = 2.0; // from the close request until the window is gone
@@ -40,15 +41,16 @@ protected:
         ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
         EXPECT_GT(regionStats(game.screenshot(), kTitleRegion).brightShare, 0.03) << "no title";
         game.click(kStartButton.x, kStartButton.y);
+        game.moveMouse(kParking.x, kParking.y);
         int slot = -1;
         ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 20.0))
             << "no target appeared";
         const sf::Vector2i target = slotCentre(slot);
         game.click(target.x, target.y);
-        game.moveMouse(100, 100);
+        game.moveMouse(kParking.x, kParking.y);
         closeAndCheck(game);
         EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1)
-            << game.output();
+            << "the click on slot " << slot << " hit nothing: " << game.output();
     }
 
     void closeAndCheck(GameProcess& game) {
@@ -77,6 +79,8 @@ const Refusal kRefusals[] = {
      {},
      "offers no OpenGL at its colour depth of 15 bits; set the screen to 24 bits"},
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class UnusableDisplay : public SanitizerGame, public ::testing::WithParamInterface<Refusal> {};
 
