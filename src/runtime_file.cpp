@@ -1,5 +1,6 @@
 #include "runtime_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
@@ -17,6 +18,10 @@ namespace {
 
 constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::size_t kPngHeaderBytes = 24; // signature, IHDR length and name, width, height
+constexpr std::array<unsigned char, 4> kHeaderChunk{'I', 'H', 'D', 'R'};
+constexpr std::size_t kHeaderChunkAt = 12; // bytes into the file
+constexpr std::size_t kWidthAt = 16;
+constexpr std::size_t kHeightAt = 20;
 
 std::uint32_t bigEndian(const unsigned char* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
@@ -32,7 +37,7 @@ const char* kindOf(mode_t mode) {
         return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
-    return "not a regular file";
+    return "a special file";
 }
 
 // The driver's limit, asked once: asking needs an OpenGL context.
@@ -50,7 +55,7 @@ bool RuntimeFile::readable(const char* path) {
     if (S_ISREG(status.st_mode))
         return true;
     std::cerr << "pebblenook: \"" << path << "\" is " << kindOf(status.st_mode)
-              << ", not a file; left out" << std::endl;
+              << ", not a regular file; left out" << std::endl;
     return false;
 }
 
@@ -67,11 +72,11 @@ bool RuntimeFile::pngSize(const char* path, unsigned& width, unsigned& height) {
     close(fd);
     if (!whole)
         return false;
-    for (std::size_t i = 0; i < kPngSignature.size(); ++i)
-        if (header[i] != kPngSignature[i])
-            return false;
-    width = bigEndian(&header[16]);
-    height = bigEndian(&header[20]);
+    if (!std::equal(kPngSignature.begin(), kPngSignature.end(), header.begin()) ||
+        !std::equal(kHeaderChunk.begin(), kHeaderChunk.end(), header.begin() + kHeaderChunkAt))
+        return false;
+    width = bigEndian(&header[kWidthAt]);
+    height = bigEndian(&header[kHeightAt]);
     return true;
 }
 
@@ -83,8 +88,9 @@ bool RuntimeFile::imageFits(const char* path, unsigned largestSide) {
     if (width <= largestSide && height <= largestSide && pixels <= kLargestImagePixels)
         return true;
     std::cerr << "pebblenook: \"" << path << "\" is " << width << " x " << height
-              << " pixels, more than the game can show (" << largestSide
-              << " pixels a side, 8192 x 8192 in all); left out" << std::endl;
+              << " pixels, more than the game takes (" << largestSide << " a side, "
+              << kLargestImageSide << " x " << kLargestImageSide << " in all); left out"
+              << std::endl;
     return false;
 }
 

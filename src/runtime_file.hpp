@@ -15,12 +15,17 @@ class Texture;
 // loop forever on a directory and block forever on a FIFO. Images whose header asks for more
 // than the game can take are refused before they are decoded. A refused file fails like a
 // missing one, with one line on standard error that names it; the callers' own messages and the
-// way the game goes on stay as they are for any failed load.
+// way the game goes on stay as they are for any failed load. The check and SFML's own opening are
+// two steps: a file swapped for a FIFO between them could still block, which takes someone
+// rewriting the game's folder while it starts or spawns.
 class RuntimeFile {
 public:
-    // The largest image the game decodes, in pixels: 8192 x 8192 (256 MB once decoded). Drivers
-    // accept textures of 16384 pixels a side, whose decoding stalls a spawn for seconds.
-    static constexpr unsigned long long kLargestImagePixels = 8192ull * 8192ull;
+    // The largest image the game decodes, in pixels a side and in all: 8192 x 8192 takes 256 MB
+    // once decoded. Drivers accept textures of 16384 pixels a side, and decoding a picture near
+    // that size stalls every spawn of its kind for seconds and takes gigabytes.
+    static constexpr unsigned kLargestImageSide = 8192;
+    static constexpr unsigned long long kLargestImagePixels =
+        static_cast<unsigned long long>(kLargestImageSide) * kLargestImageSide;
 
     // True when `path` names a regular file, or names nothing at all (SFML then reports it
     // missing, as it always has); false, with a line on standard error, for anything else.
