@@ -346,7 +346,8 @@ sf::Image GameProcess::screenshot() {
             top = mask != 0 ? mask >> shift : 1;
         }
         sf::Uint8 of(unsigned long pixel) const {
-            return static_cast<sf::Uint8>(((pixel & mask) >> shift) * 255 / top);
+            const unsigned long value = (pixel & mask) >> shift;
+            return static_cast<sf::Uint8>(top == 255 ? value : value * 255 / top);
         }
     };
     const Channel red(shot->red_mask), green(shot->green_mask), blue(shot->blue_mask);

@@ -18,6 +18,7 @@ const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of th
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
 const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the start screen
 constexpr double kCloseSeconds = 2.0; // from the close request until the window is gone
+constexpr int kTargetClicks = 3;
 const char* const kShaderLine = "Error al cargar el shader\n";
 
 class SanitizerGame : public ::testing::Test {
@@ -35,22 +36,27 @@ protected:
         return game;
     }
 
-    // Starts a round, waits for a target and hits it: the images, the font and the shaders were
-    // all found. Then closes the game and checks it went cleanly.
+    // Starts a round and clicks the targets that show: one hit proves that the images, the font
+    // and the shaders were all found. Then closes the game and checks it went cleanly. A target
+    // seen late in its 3 s of life may be gone before the click lands on a busy machine, so
+    // the clicks go on for a few targets.
     void playAndClose(GameProcess& game) {
         ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
         EXPECT_GT(regionStats(game.screenshot(), kTitleRegion).brightShare, 0.03) << "no title";
         game.click(kStartButton.x, kStartButton.y);
         game.moveMouse(kParking.x, kParking.y);
-        int slot = -1;
-        ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 20.0))
-            << "no target appeared";
-        const sf::Vector2i target = slotCentre(slot);
-        game.click(target.x, target.y);
-        game.moveMouse(kParking.x, kParking.y);
+        int slot = -1, clicks = 0;
+        while (clicks < kTargetClicks &&
+               waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 20.0)) {
+            const sf::Vector2i target = slotCentre(slot);
+            game.click(target.x, target.y);
+            game.moveMouse(kParking.x, kParking.y);
+            ++clicks;
+        }
+        EXPECT_EQ(clicks, kTargetClicks) << "targets stopped coming";
         closeAndCheck(game);
-        EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1)
-            << "the click on slot " << slot << " hit nothing: " << game.output();
+        EXPECT_GE(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1)
+            << "no click hit a target: " << game.output();
     }
 
     void closeAndCheck(GameProcess& game) {
