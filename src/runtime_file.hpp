@@ -31,10 +31,11 @@ public:
     // missing, as it always has); false, with a line on standard error, for anything else.
     static bool readable(const char* path);
 
-    // Width and height from a PNG's header; false when the file does not start as a PNG does.
-    static bool pngSize(const char* path, unsigned& width, unsigned& height);
-    // True unless `path` is a PNG larger than `largestSide` on a side or kLargestImagePixels in
-    // all; writes a line on standard error when it is.
+    // Width and height from the header of a PNG, JPEG, GIF or BMP file; false for anything else
+    // (the decoder then judges it).
+    static bool imageSize(const char* path, unsigned& width, unsigned& height);
+    // True unless `path` is an image larger than `largestSide` on a side or kLargestImagePixels
+    // in all; writes a line on standard error when it is.
     static bool imageFits(const char* path, unsigned largestSide);
 
     static bool loadTexture(sf::Texture& texture, const char* path,

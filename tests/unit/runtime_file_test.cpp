@@ -81,15 +81,40 @@ TEST_F(Files, LoadersRefuseDirectoriesAndFifos) {
     }
 }
 
-TEST_F(Files, PngSizeComesFromTheHeaderAlone) {
+TEST_F(Files, ImageSizeComesFromTheHeaderAlone) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        unsigned width, height;
+    };
+    const std::string padding(32, '\0');
+    // GIF: little-endian 16-bit sizes. BMP: 32-bit, a negative height for rows top down. JPEG:
+    // an APP0 segment, then the frame header with height before width.
+    const Case cases[] = {
+        {"a.gif", std::string("GIF89a\x80\x3e\x01\x00", 10) + padding, 16000, 1},
+        {"a.bmp",
+         std::string("BM", 2) + std::string(16, '\0') +
+             std::string("\x80\x3e\0\0\x80\xc1\xff\xff", 8) + padding,
+         16000, 16000},
+        {"a.jpg",
+         std::string("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc2\x00\x11\x08\x3e\x80\x00\x02", 17) +
+             padding,
+         2, 16000},
+    };
     unsigned width = 0, height = 0;
-    ASSERT_TRUE(RuntimeFile::pngSize(pngHeader("wide.png", 70000, 3).c_str(), width, height));
+    for (const Case& c : cases) {
+        std::ofstream(path(c.name), std::ios::binary) << c.bytes;
+        ASSERT_TRUE(RuntimeFile::imageSize(path(c.name).c_str(), width, height)) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+    }
+    ASSERT_TRUE(RuntimeFile::imageSize(pngHeader("wide.png", 70000, 3).c_str(), width, height));
     EXPECT_EQ(width, 70000u);
     EXPECT_EQ(height, 3u);
-    EXPECT_FALSE(RuntimeFile::pngSize(path("file.ogg").c_str(), width, height));
-    EXPECT_FALSE(RuntimeFile::pngSize(path("fifo.ogg").c_str(), width, height));
+    EXPECT_FALSE(RuntimeFile::imageSize(path("file.ogg").c_str(), width, height));
+    EXPECT_FALSE(RuntimeFile::imageSize(path("fifo.ogg").c_str(), width, height));
     std::ofstream(path("short.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n";
-    EXPECT_FALSE(RuntimeFile::pngSize(path("short.png").c_str(), width, height));
+    EXPECT_FALSE(RuntimeFile::imageSize(path("short.png").c_str(), width, height));
 }
 
 TEST_F(Files, ImagesBeyondTheDriverOrThePixelBudgetAreRefused) {
