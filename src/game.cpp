@@ -11,7 +11,9 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
+#include "display_check.hpp"
 #include "overlay_pass.hpp"
+#include "runtime_file.hpp"
 #include "window_fit.hpp"
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
@@ -24,7 +26,6 @@ namespace {
 
 constexpr unsigned kWindowWidth = 1920;  // pixels; also the size of the view
 constexpr unsigned kWindowHeight = 1080; // pixels
-constexpr unsigned kBitsPerPixel = 32;
 constexpr const char* kTitle = "Pebblenook";
 
 constexpr const char* kThemeMusicPath = "./sounds/theme.ogg";
@@ -69,7 +70,7 @@ sf::RenderStates shaded(const sf::Shader& shader, const sf::BlendMode& blend) {
 sf::RenderStates opaque(const sf::Shader& shader) { return shaded(shader, sf::BlendNone); }
 
 void loadShader(sf::Shader& shader, const char* path) {
-    if (!shader.loadFromFile(path, sf::Shader::Fragment))
+    if (!RuntimeFile::loadShader(shader, path, sf::Shader::Fragment))
         std::cout << kShaderError << std::endl;
 }
 
@@ -109,8 +110,8 @@ bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget&
 }
 
 Game::Game()
-    : window(sf::VideoMode(kWindowWidth, kWindowHeight, kBitsPerPixel), kTitle, sf::Style::Default,
-             sf::ContextSettings()) {
+    : window(sf::VideoMode(kWindowWidth, kWindowHeight, DisplayCheck::windowBitsPerPixel()), kTitle,
+             sf::Style::Default, sf::ContextSettings()) {
     WindowFit::apply(window);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
@@ -149,12 +150,12 @@ void Game::run() {
 
 void Game::loadResources() {
     // Missing music or images leave those members empty; the game goes on without them.
-    themeMusic.openFromFile(kThemeMusicPath);
-    menuMusic.openFromFile(kMenuMusicPath);
-    buttonTexture.loadFromFile(kPlayer1Path);
-    buttonTexture2.loadFromFile(kPlayer2Path);
-    crosshairTexture.loadFromFile(kPlayer1Path);
-    crosshairTexture2.loadFromFile(kPlayer2Path);
+    RuntimeFile::openMusic(themeMusic, kThemeMusicPath);
+    RuntimeFile::openMusic(menuMusic, kMenuMusicPath);
+    RuntimeFile::loadTexture(buttonTexture, kPlayer1Path);
+    RuntimeFile::loadTexture(buttonTexture2, kPlayer2Path);
+    RuntimeFile::loadTexture(crosshairTexture, kPlayer1Path);
+    RuntimeFile::loadTexture(crosshairTexture2, kPlayer2Path);
 
     buttonSprite.setTexture(buttonTexture);
     buttonSprite.setScale(kButtonScale, kButtonScale);
@@ -184,7 +185,7 @@ void Game::preparePlay(PlayObjects& play) {
 }
 
 void Game::prepareTitle() {
-    font.loadFromFile(kFontPath);
+    RuntimeFile::loadFont(font, kFontPath);
     titleText.setFont(font);
     titleText.setString(kTitle);
     titleText.setCharacterSize(kTitleSize);

@@ -4,6 +4,8 @@
 
 #include <SFML/System/Vector2.hpp>
 
+#include "runtime_file.hpp"
+
 namespace {
 
 constexpr const char* kFontPath = "./assets/Prompt-Regular.ttf";
@@ -38,7 +40,7 @@ void setText(sf::Text& text, const sf::Font& font, const std::string& string, un
 
 void Interface::loadFont() {
     // A missing font leaves the texts blank; the round still plays.
-    font.loadFromFile(kFontPath);
+    RuntimeFile::loadFont(font, kFontPath);
 }
 
 void Interface::setLifeTexture(const sf::Texture& texture) {

@@ -9,6 +9,7 @@
 
 #include "allied.hpp"
 #include "enemy.hpp"
+#include "runtime_file.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ template <class Kind>
 void spawnTarget(std::vector<std::unique_ptr<Agent>>& agents, sf::Texture& texture,
                  const char* imagePath) {
     auto target = std::make_unique<Kind>();
-    if (!texture.loadFromFile(imagePath, sf::IntRect()))
+    if (!RuntimeFile::loadTexture(texture, imagePath, sf::IntRect()))
         std::cout << kTextureError << std::endl;
     // Every live target of this kind shows the one texture.
     target->setTexture(texture);
@@ -63,7 +64,7 @@ Level::~Level() = default;
 void Level::loadSounds() {
     for (std::size_t i = 0; i < kSoundFiles.size(); ++i) {
         // A sound that fails stays silent for the whole run; the game goes on without it.
-        if (!soundBuffers[i].loadFromFile(kSoundFiles[i].path))
+        if (!RuntimeFile::loadSound(soundBuffers[i], kSoundFiles[i].path))
             std::cout << kSoundFiles[i].loadError;
     }
     for (std::size_t i = 0; i < sounds.size(); ++i) {

@@ -1,28 +1,21 @@
 #include <iostream>
 #include <memory>
+#include <string>
 
+#include "display_check.hpp"
 #include "game.hpp"
-
-// After the game's headers: Xlib defines macros (None, Status) that clash with SFML names.
-#include <X11/Xlib.h>
-
-namespace {
-
-// SFML aborts when it cannot reach the X server; ask first so the player gets a plain answer.
-bool displayAvailable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
-
-} // namespace
+#include "start_up.hpp"
 
 int main() {
-    if (!displayAvailable()) {
-        std::cerr << "pebblenook: cannot open a display; set DISPLAY to a running X server"
-                  << std::endl;
+    // Before anything opens a file: closed standard descriptors would be handed out again.
+    StartUp::openStandardDescriptors();
+    StartUp::chooseWorkingFolder();
+
+    // SFML aborts or crashes on a display it cannot use; ask first so the player gets a plain
+    // answer.
+    const std::string problem = DisplayCheck::problem();
+    if (!problem.empty()) {
+        std::cerr << problem << std::endl;
         return 1;
     }
     auto game = std::make_unique<Game>();

@@ -5,9 +5,13 @@
 
 #include <SFML/System/Err.hpp>
 
+#include "runtime_file.hpp"
+
 namespace {
 
 bool readFile(const char* path, std::string& text) {
+    if (!RuntimeFile::readable(path))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;

@@ -1,6 +1,7 @@
 // Every file the game reads, damaged in every way we can think of, one at a time, on the
 // sanitizer build: the game must report exactly what it reports for that file, play on where it
-// can, and close cleanly with no memory error, undefined behaviour or leak of ours.
+// can, close within 2 s of the request and exit cleanly with no memory error, undefined behaviour
+// or leak of ours. A directory, a FIFO or a huge picture in place of a file must not hang it.
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -16,7 +17,10 @@
 #include <thread>
 #include <tuple>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "harness.hpp"
 
@@ -26,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Damage { Missing, Empty, Half, RandomBytes };
+enum class Damage { Missing, Empty, Half, RandomBytes, Directory, Fifo, Oversized };
 
 // What the game does when the file cannot be used.
 enum class Reaction {
@@ -44,6 +48,7 @@ struct RuntimeFile {
     bool halfStillLoads; // SFML still accepts the first half of the file
 };
 
+// A directory, a FIFO and a picture far too big to show count as missing for every kind.
 // Truncated to half: stb_image rejects every PNG ("Corrupt PNG": its last IDAT chunk is cut
 // short). FreeType still opens the font's face from its table directory, and only glyphs that
 // lie past the cut fail. A Vorbis file keeps loading as long as its three header packets are
@@ -72,6 +77,10 @@ void PrintTo(const RuntimeFile& file, std::ostream* out) { *out << file.path; }
 
 constexpr std::uint32_t kNoiseSeed = 20261215; // the same random bytes on every run
 
+// The picture of the Oversized damage: a real PNG, black, 16000 pixels square (a gigabyte once
+// decoded), which costs 40 KB on disk.
+constexpr unsigned kOversizedSide = 16000;
+
 const char* const kShaderLine = "Error al cargar el shader\n";
 const char* const kTextureLine = "textura no cargada level\n";
 // What hits and escapes print, with no separator around them.
@@ -84,6 +93,7 @@ const sf::IntRect kTitleRegion{825, 300, 300, 75};
 // The first target comes within 3 s of the start, and the clicks go round all slots in well
 // under its 3 s of life.
 constexpr double kPlaySeconds = 6.0;
+constexpr double kCloseSeconds = 2.0; // from the close request until the window is gone
 
 // True when the middle of a slot holds the enemy's red-orange or the ally's blue shield.
 bool targetShows(const sf::Image& shot) { return firstTarget(shot) >= 0; }
@@ -96,6 +106,51 @@ std::string readBytes(const std::string& path) {
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void appendBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    png += body;
+    appendBigEndian(png, static_cast<std::uint32_t>(
+                             crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+// A valid PNG of `side` x `side` black pixels: one bit of grey each, every row filtered "none".
+std::string blackPng(unsigned side) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    appendBigEndian(header, side);
+    appendBigEndian(header, side);
+    header +=
+        std::string("\x01\x00\x00\x00\x00", 5); // depth 1, grey, deflate, filter, no interlace
+    appendChunk(png, "IHDR", header);
+
+    const std::string row(1 + (side + 7) / 8, '\0');
+    std::string compressed;
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string buffer(1 << 16, '\0');
+    for (unsigned y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(buffer.data(), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", "");
+    return png;
 }
 
 void damage(const std::string& path, Damage kind) {
@@ -118,6 +173,17 @@ void damage(const std::string& path, Damage kind) {
         writeBytes(path, random);
         break;
     }
+    case Damage::Directory:
+        fs::remove(path);
+        fs::create_directory(path);
+        break;
+    case Damage::Fifo:
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+        break;
+    case Damage::Oversized:
+        writeBytes(path, blackPng(kOversizedSide));
+        break;
     }
 }
 
@@ -145,6 +211,12 @@ std::string damageName(Damage kind) {
         return "Half";
     case Damage::RandomBytes:
         return "RandomBytes";
+    case Damage::Directory:
+        return "Directory";
+    case Damage::Fifo:
+        return "Fifo";
+    case Damage::Oversized:
+        return "Oversized";
     }
     return "";
 }
@@ -162,6 +234,7 @@ protected:
             << executable << " is not built with -DPEBBLENOOK_SANITIZE=ON";
         copyRuntime(runtime, sanitizerRuntimeDir());
         damage(runtime + "/" + file.path, kind);
+        ASSERT_FALSE(HasFatalFailure());
         GameOptions options = gameOptions(server.display, runtime);
         options.extraEnv = sanitizerEnv(scratch.path);
         game = std::make_unique<GameProcess>(options, scratch.path);
@@ -187,6 +260,8 @@ protected:
 
     void closeAndCheckExit() {
         game->requestClose();
+        EXPECT_TRUE(game->waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
+        // The leak check at exit may take a while longer on a busy machine.
         EXPECT_EQ(game->waitExit(60.0), 0) << game->errors();
         EXPECT_EQ(sanitizerReports(scratch.path), "");
     }
@@ -273,7 +348,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedFile,
                          ::testing::Combine(::testing::ValuesIn(kFiles),
                                             ::testing::Values(Damage::Missing, Damage::Empty,
-                                                              Damage::Half, Damage::RandomBytes)),
+                                                              Damage::Half, Damage::RandomBytes,
+                                                              Damage::Directory, Damage::Fifo,
+                                                              Damage::Oversized)),
                          caseName);
 
 } // namespace

@@ -71,19 +71,27 @@ int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 } // namespace
 
-XServer::XServer(unsigned width, unsigned height) {
+XServer::XServer(unsigned width, unsigned height, unsigned depth,
+                 const std::vector<std::string>& extraArgs) {
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                     "-screen",   "0",          screen,
+                                     "-nolisten", "tcp",        "-noreset"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
         close(fds[0]);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -117,6 +125,8 @@ TempDir::~TempDir() {
 }
 
 std::string runtimeDir() { return PEBBLENOOK_RUNTIME_DIR; }
+
+std::string sourceDir() { return PEBBLENOOK_SOURCE_DIR; }
 
 void saveShot(const sf::Image& shot, const std::string& name) {
     const std::string folder = std::string(PEBBLENOOK_BINARY_DIR) + "/screenshots";
@@ -214,6 +224,12 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        close(out);
+        close(err);
+        if (options.closeStandardOutput)
+            close(STDOUT_FILENO);
+        if (options.closeStandardError)
+            close(STDERR_FILENO);
         setenv("DISPLAY", options.display.c_str(), 1);
         setenv("ALSOFT_CONF", conf.c_str(), 1);
         for (const std::string& pair : options.extraEnv)
@@ -330,14 +346,29 @@ sf::Image GameProcess::screenshot() {
     image.create(attributes.width, attributes.height);
     if (shot == nullptr)
         return image;
+    // Each channel scaled to 8 bits from its mask, so screens of 15, 16 or 30 bits read right.
+    struct Channel {
+        unsigned long mask;
+        unsigned shift = 0;
+        unsigned long top = 1;
+        explicit Channel(unsigned long m) : mask(m) {
+            while (mask != 0 && ((mask >> shift) & 1) == 0)
+                ++shift;
+            top = mask != 0 ? mask >> shift : 1;
+        }
+        sf::Uint8 of(unsigned long pixel) const {
+            const unsigned long value = (pixel & mask) >> shift;
+            return static_cast<sf::Uint8>(top == 255 ? value : value * 255 / top);
+        }
+    };
+    const Channel red(shot->red_mask), green(shot->green_mask), blue(shot->blue_mask);
     // Read 32-bit pixels straight from the image: XGetPixel per pixel is slow on large screens.
     const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
     for (int y = 0; y < attributes.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(shot->data + y * shot->bytes_per_line);
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long pixel = direct ? row[x] : XGetPixel(shot, x, y);
-            image.setPixel(x, y,
-                           sf::Color((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff));
+            image.setPixel(x, y, sf::Color(red.of(pixel), green.of(pixel), blue.of(pixel)));
         }
     }
     XDestroyImage(shot);
@@ -383,6 +414,11 @@ void GameProcess::requestClose() {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &event);
     XSync(d, False);
+}
+
+bool GameProcess::waitWindowClosed(double timeoutSeconds) {
+    Display* x = asDisplay(display);
+    return waitUntil([&] { return findViewable(x, "Pebblenook") == 0; }, timeoutSeconds);
 }
 
 std::string GameProcess::output() const { return readFile(outPath); }

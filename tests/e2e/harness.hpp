@@ -14,7 +14,10 @@
 // A private Xvfb server for one test, so games of different tests never share a screen.
 class XServer {
 public:
-    explicit XServer(unsigned width = 1920, unsigned height = 1080);
+    // `depth` is the screen's colour depth in bits; `extraArgs` go to Xvfb as they are (for
+    // example "-extension", "GLX" for a server without OpenGL).
+    explicit XServer(unsigned width = 1920, unsigned height = 1080, unsigned depth = 24,
+                     const std::vector<std::string>& extraArgs = {});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -58,6 +61,8 @@ struct GameOptions {
     bool noAudioDevice = false; // as on a machine without a sound card
     std::vector<std::string> extraEnv;       // NAME=value pairs
     std::string executable = "./pebblenook"; // started in runtimeDir
+    bool closeStandardOutput = false;        // started with descriptor 1 closed
+    bool closeStandardError = false;         // started with descriptor 2 closed
 };
 
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir = "",
@@ -90,6 +95,8 @@ public:
     void restore();
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     void requestClose();
+    // True once the game's window is gone from the screen, within the timeout.
+    bool waitWindowClosed(double timeoutSeconds);
     // Exit code, 128 + signal for a killed process, or -1 when it did not end in time.
     int waitExit(double timeoutSeconds = 20.0);
     bool running();
@@ -152,6 +159,7 @@ Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
                   double toSeconds);
 
 std::string runtimeDir(); // the built runtime folder
+std::string sourceDir();  // the repository's root
 // Keeps the game window's part of a screenshot as build/screenshots/<name> (the README's pictures).
 void saveShot(const sf::Image& shot, const std::string& name);
 int countOf(const std::string& text, const std::string& word);

@@ -1,0 +1,53 @@
+#include "start_up.hpp"
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<const char*, 3> kDataFolders{"assets", "sounds", "shaders"};
+
+bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+} // namespace
+
+void StartUp::openStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (isOpen(fd))
+            continue;
+        // The lowest free number is this one, since the lower ones are open by now.
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+bool StartUp::holdsGameData(const std::string& folder) {
+    for (const char* data : kDataFolders) {
+        std::error_code error;
+        if (!fs::is_directory(fs::path(folder) / data, error))
+            return false;
+    }
+    return true;
+}
+
+void StartUp::chooseWorkingFolder() {
+    if (holdsGameData("."))
+        return;
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return;
+    const fs::path folder = executable.parent_path();
+    if (holdsGameData(folder.string()))
+        fs::current_path(folder, error); // on failure the game stays where it was started
+}

@@ -1,0 +1,173 @@
+// The sanitizer game on displays it cannot use, on a 16-bit screen, started from other folders and
+// with its standard streams closed: a plain answer or a normal game, never a hang or a crash.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const sf::Vector2i kStartButton{954, 534}; // the start button image's centre
+const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
+const sf::IntRect kTitleRegion{825, 300, 300, 75};
+const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the start screen
+constexpr double kCloseSeconds = 2.0; // from the close request until the window is gone
+constexpr int kTargetClicks = 3;
+const char* const kShaderLine = "Error al cargar el shader\n";
+
+class SanitizerGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(executable()))
+            << "no sanitizer build in " << sanitizerRuntimeDir() << "; scripts/test.sh builds it";
+    }
+
+    static std::string executable() { return sanitizerRuntimeDir() + "/pebblenook"; }
+
+    GameOptions options(const XServer& server, const std::string& folder) {
+        GameOptions game = gameOptions(server.display, folder);
+        game.extraEnv = sanitizerEnv(scratch.path);
+        return game;
+    }
+
+    // Starts a round and clicks the targets that show: one hit proves that the images, the font
+    // and the shaders were all found. Then closes the game and checks it went cleanly. A target
+    // seen late in its 3 s of life may be gone before the click lands on a busy machine, so
+    // the clicks go on for a few targets.
+    void playAndClose(GameProcess& game) {
+        ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
+        EXPECT_GT(regionStats(game.screenshot(), kTitleRegion).brightShare, 0.03) << "no title";
+        game.click(kStartButton.x, kStartButton.y);
+        game.moveMouse(kParking.x, kParking.y);
+        int slot = -1, clicks = 0;
+        while (clicks < kTargetClicks &&
+               waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 20.0)) {
+            const sf::Vector2i target = slotCentre(slot);
+            game.click(target.x, target.y);
+            game.moveMouse(kParking.x, kParking.y);
+            ++clicks;
+        }
+        EXPECT_EQ(clicks, kTargetClicks) << "targets stopped coming";
+        closeAndCheck(game);
+        EXPECT_GE(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1)
+            << "no click hit a target: " << game.output();
+    }
+
+    void closeAndCheck(GameProcess& game) {
+        game.requestClose();
+        EXPECT_TRUE(game.waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
+        EXPECT_EQ(game.waitExit(60.0), 0) << game.errors();
+        EXPECT_EQ(sanitizerReports(scratch.path), "");
+    }
+
+    TempDir scratch;
+};
+
+struct Refusal {
+    const char* name;
+    unsigned depth;
+    std::vector<std::string> serverArgs;
+    std::string problem; // after "pebblenook: the display :N "
+};
+
+const Refusal kRefusals[] = {
+    {"NoGlx", 24, {"-extension", "GLX"}, "offers no OpenGL: its X server has no GLX extension"},
+    // Xvfb turns GLX off at 8 bits; at 15 bits its only OpenGL visuals are 32 bits deep.
+    {"Depth8", 8, {}, "offers no OpenGL: its X server has no GLX extension"},
+    {"Depth15",
+     15,
+     {},
+     "offers no OpenGL at its colour depth of 15 bits; set the screen to 24 bits"},
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class UnusableDisplay : public SanitizerGame, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(UnusableDisplay, OneLineAndExitCodeOne) {
+    const Refusal& refusal = GetParam();
+    XServer server(1920, 1080, refusal.depth, refusal.serverArgs);
+    GameProcess game(options(server, sanitizerRuntimeDir()), scratch.path);
+    EXPECT_EQ(game.waitExit(60.0), 1);
+    EXPECT_EQ(game.errors(),
+              "pebblenook: the display " + server.display + " " + refusal.problem + "\n");
+    EXPECT_EQ(game.output(), "");
+    EXPECT_EQ(sanitizerReports(scratch.path), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, UnusableDisplay, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ScreenDepth : public SanitizerGame, public ::testing::WithParamInterface<unsigned> {};
+
+// Asked for 32 bits on a 16-bit screen, SFML would pick a visual X refuses for the window.
+TEST_P(ScreenDepth, GamePlays) {
+    XServer server(1920, 1080, GetParam());
+    GameProcess game(options(server, sanitizerRuntimeDir()), scratch.path);
+    playAndClose(game);
+    EXPECT_EQ(game.output().find("Error"), std::string::npos) << game.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScreenDepth, ::testing::Values(16u, 30u),
+                         [](const auto& info) { return std::to_string(info.param) + "Bits"; });
+
+class StartedElsewhere : public SanitizerGame, public ::testing::WithParamInterface<std::string> {};
+
+// Started by its path from a folder without the game's data, the game finds its own.
+TEST_P(StartedElsewhere, GameFindsItsFiles) {
+    const std::string folder = GetParam() == "RepositoryRoot" ? sourceDir() : "/";
+    XServer server;
+    GameOptions start = options(server, folder);
+    start.executable = executable();
+    GameProcess game(start, scratch.path);
+    ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
+    // The shaders were found: the background is no plain white rectangle.
+    EXPECT_LT(regionStats(game.screenshot(), kFieldRegion).brightShare, 0.5);
+    playAndClose(game);
+    EXPECT_EQ(game.output().find("Error"), std::string::npos) << game.output();
+    EXPECT_EQ(game.output().find("error"), std::string::npos) << game.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StartedElsewhere, ::testing::Values("RepositoryRoot", "Root"),
+                         [](const auto& info) { return info.param; });
+
+// With a shader missing, SFML and the game both have something to say at start.
+class ClosedStream : public SanitizerGame {
+protected:
+    GameOptions withoutShader(const XServer& server) {
+        copyRuntime(runtime, sanitizerRuntimeDir());
+        fs::remove(runtime + "/shaders/lv3shader.frag");
+        return options(server, runtime);
+    }
+    const std::string runtime = scratch.path + "/game";
+};
+
+TEST_F(ClosedStream, StandardErrorClosed) {
+    XServer server;
+    GameOptions start = withoutShader(server);
+    start.closeStandardError = true;
+    GameProcess game(start, scratch.path);
+    playAndClose(game);
+    EXPECT_EQ(game.output().substr(0, std::string(kShaderLine).size()), kShaderLine);
+    EXPECT_EQ(countOf(game.output(), kShaderLine), 1);
+}
+
+TEST_F(ClosedStream, StandardOutputClosed) {
+    XServer server;
+    GameOptions start = withoutShader(server);
+    start.closeStandardOutput = true;
+    GameProcess game(start, scratch.path);
+    ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
+    game.click(kStartButton.x, kStartButton.y);
+    ASSERT_TRUE(waitUntil([&] { return firstTarget(game.screenshot()) >= 0; }, 20.0))
+        << "no target appeared";
+    closeAndCheck(game);
+}
+
+} // namespace
