@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace fs = std::filesystem;
 
@@ -329,6 +330,19 @@ sf::Image GameProcess::screenshot() {
     return image;
 }
 
+bool GameProcess::cursorShows() {
+    Display* d = asDisplay(display);
+    XFixesCursorImage* cursor = XFixesGetCursorImage(d);
+    if (cursor == nullptr)
+        return true;
+    bool shows = false;
+    // Each pixel is ARGB in an unsigned long; a hidden cursor is all alpha 0.
+    for (int i = 0; i < cursor->width * cursor->height && !shows; ++i)
+        shows = ((cursor->pixels[i] >> 24) & 0xff) != 0;
+    XFree(cursor);
+    return shows;
+}
+
 void GameProcess::resizeWindow(unsigned width, unsigned height) {
     Display* d = asDisplay(display);
     XResizeWindow(d, window, width, height);
@@ -372,6 +386,16 @@ void GameProcess::requestClose() {
 
 std::string GameProcess::output() const { return readFile(outPath); }
 std::string GameProcess::errors() const { return readFile(errPath); }
+
+std::string GameProcess::uniformComplaints() const {
+    // SFML writes one line 'Uniform "name" not found in shader' per name it cannot find.
+    std::string complaints;
+    std::istringstream lines(errors());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("not found in shader") != std::string::npos)
+            complaints += line + "\n";
+    return complaints;
+}
 
 RegionStats regionStats(const sf::Image& image, const sf::IntRect& region) {
     RegionStats stats;
@@ -424,6 +448,24 @@ int firstTarget(const sf::Image& shot, float scale) {
         if (targetAt(shot, slot, scale) != TargetKind::Empty)
             return slot;
     return -1;
+}
+
+int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale) {
+    std::vector<bool> occupied(kSlotCount, true); // nothing seen yet counts as old
+    int slot = -1;
+    waitUntil(
+        [&] {
+            const sf::Image shot = game.screenshot();
+            for (int s = 0; s < kSlotCount; ++s) {
+                const bool now = targetAt(shot, s, scale) != TargetKind::Empty;
+                if (now && !occupied[s])
+                    slot = s;
+                occupied[s] = now;
+            }
+            return slot >= 0;
+        },
+        timeoutSeconds);
+    return slot;
 }
 
 bool gameOverShows(const sf::Image& shot) {

@@ -82,6 +82,9 @@ public:
     void releaseButton(unsigned button);
 
     sf::Image screenshot();
+    // The system cursor as the X server shows it over the window: false when it is hidden (a
+    // fully transparent image). Screenshots never show the cursor.
+    bool cursorShows();
     void resizeWindow(unsigned width, unsigned height);
     void minimise(); // as the window manager's minimise button does
     void restore();
@@ -94,6 +97,8 @@ public:
 
     std::string output() const; // everything the game wrote to standard output so far
     std::string errors() const; // everything the game wrote to standard error so far
+    // SFML's complaints about uniforms that a background shader lacks, on standard error.
+    std::string uniformComplaints() const;
 
 private:
     void* display = nullptr; // Display*
@@ -123,6 +128,9 @@ enum class TargetKind { Empty, Enemy, Ally };
 // on a screenshot of a window that shows the view scaled by `scale`.
 TargetKind targetAt(const sf::Image& shot, int slot, float scale = 1.f);
 int firstTarget(const sf::Image& shot, float scale = 1.f); // -1 when no slot holds one
+// Waits for a target to arrive on a slot that was empty at the previous look, so that most of
+// its 3 s of life is still ahead; -1 when none came in time.
+int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale = 1.f);
 // The game-over title shows.
 bool gameOverShows(const sf::Image& shot);
 double secondsSince(std::chrono::steady_clock::time_point start);
