@@ -92,13 +92,14 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         << "crosshair at " << crosshair.x << ", " << crosshair.y << " for a pointer at "
         << pointer.x << ", " << pointer.y;
 
-    int slot = -1;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (slot = firstTarget(game.screenshot(), window.scale)) >= 0; }, 10.0));
+    const int slot = waitForNewTarget(game, 10.0, window.scale);
+    ASSERT_GE(slot, 0) << "no target appeared";
     const sf::Vector2i target = window.toWindow(sf::Vector2f(slotCentre(slot)));
     game.click(target.x, target.y);
     game.moveMouse(pointer.x, pointer.y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(waitUntil(
+        [&] { return targetAt(game.screenshot(), slot, window.scale) == TargetKind::Empty; }, 5.0))
+        << "the clicked target stayed";
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
     const std::string out = game.output();
@@ -121,18 +122,23 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
     game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
     game.moveMouse(975, 700);
     int slot = -1;
-    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0));
+    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0))
+        << "no target appeared";
 
     game.minimise();
+    // Two seconds out of sight: not a wait for anything, the stretch the window stays minimised.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running());
     game.restore();
     // The round goes on: targets keep coming and a click still hits one.
-    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0));
+    slot = waitForNewTarget(game, 10.0);
+    ASSERT_GE(slot, 0) << "no target came after the window was restored";
     const sf::Vector2i target = slotCentre(slot);
     game.click(target.x, target.y);
     game.moveMouse(975, 700);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(
+        waitUntil([&] { return targetAt(game.screenshot(), slot) == TargetKind::Empty; }, 5.0))
+        << "the clicked target stayed";
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
     EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1) << game.output();
@@ -146,10 +152,13 @@ TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
     GameProcess game(options, scratch.path);
     ASSERT_TRUE(game.waitForWindow());
     game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
-    EXPECT_TRUE(waitUntil(
-        [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0));
-    // Targets come and go; escapes and hits play their sounds into nothing.
-    std::this_thread::sleep_for(std::chrono::seconds(8));
+    ASSERT_TRUE(waitUntil(
+        [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0))
+        << "the round did not start";
+    // Targets come and go, and the escapes that end the round play their sounds into nothing.
+    EXPECT_TRUE(
+        waitUntil([&] { return gameOverShows(game.screenshot()) || !game.running(); }, 90.0))
+        << "the round did not end";
     EXPECT_TRUE(game.running());
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0) << game.errors().substr(0, 2000);

@@ -1,7 +1,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +17,15 @@ const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the st
 constexpr int kButtonX = 954;                       // the button image's centre on screen
 constexpr int kButtonY = 534;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+constexpr double kMenuAloneSeconds = 2.0;   // of recording before the click
+constexpr double kThemeWindowSeconds = 2.5; // after the click, where the round music is looked for
+
+// Seconds of sound in the recording so far (the wave file grows as the game plays).
+double recordedSeconds(const std::string& wav) {
+    const Recording recording = readWav(wav);
+    return recording.sampleRate == 0
+               ? 0.0
+               : static_cast<double>(recording.samples.size()) / recording.sampleRate;
 }
 
 TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
@@ -38,17 +44,28 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     EXPECT_LT(field.meanLuma, 150.0) << "background too bright for white text";
     EXPECT_GT(regionStats(start, kTitleRegion).brightShare, 0.03) << "no title";
 
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(game.uniformComplaints(), "") << "a background shader lacks a uniform it is given";
+
+    // Two seconds of the menu music alone, then the click.
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds(wav) > kMenuAloneSeconds; }, 20.0))
+        << "nothing recorded";
     const double clickAt = secondsSince(started);
     game.click(kButtonX, kButtonY);
     EXPECT_TRUE(waitUntil(
         [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0))
         << "the start screen stayed after the click";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The recording runs behind the test's clock: wait until it holds the stretch looked at.
+    ASSERT_TRUE(
+        waitUntil([&] { return recordedSeconds(wav) > clickAt + kThemeWindowSeconds; }, 20.0))
+        << "the recording stopped";
+    EXPECT_EQ(game.uniformComplaints(), "");
 
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
-    EXPECT_EQ(game.output(), "");
+    // No message; on a slow machine the round may have gone on long enough for an escape.
+    EXPECT_EQ(countOf(game.output(), "eliminado") * std::string("eliminado").size(),
+              game.output().size())
+        << game.output();
 
     // The menu music plays from before the click; the round music joins at the click.
     const Recording recording = readWav(wav);
@@ -59,7 +76,8 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     const Match menu = findExcerpt(recording, excerpt("menu.ogg"), 0.0, clickAt);
     EXPECT_GT(menu.score, 0.9);
     EXPECT_LT(menu.seconds, clickAt - 0.5);
-    const Match theme = findExcerpt(recording, excerpt("theme.ogg"), clickAt - 1.0, clickAt + 2.5);
+    const Match theme =
+        findExcerpt(recording, excerpt("theme.ogg"), clickAt - 1.0, clickAt + kThemeWindowSeconds);
     EXPECT_GT(theme.score, 0.5) << "round music not heard after the click";
     EXPECT_GT(theme.seconds, menu.seconds + 1.0);
     std::printf("click %.2f s; menu at %.2f s (%.2f); round music at %.2f s (%.2f)\n", clickAt,
