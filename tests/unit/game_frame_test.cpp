@@ -536,6 +536,19 @@ protected:
             EXPECT_EQ(name(now), std::string(name(*f.screen))) << "screen";
         }
         expectScreenDrawn(now);
+        // Whatever the order of a frame's steps, what it shows is the round as it now stands.
+        const std::string score = std::to_string(play->level.score);
+        if (now == Screen::Playing) {
+            EXPECT_EQ(play->interface.scoreText.getString().toAnsiString(), "SCORE " + score)
+                << "the HUD's score lags behind the round";
+            EXPECT_EQ(play->interface.livesText.getString().toAnsiString(),
+                      "X " + std::to_string(play->level.lives))
+                << "the HUD's lives lag behind the round";
+        }
+        if (now == Screen::GameOver) {
+            EXPECT_EQ(play->interface.finalScoreText.getString().toAnsiString(), score)
+                << "the final score is not the round's";
+        }
         if (f.background)
             expectBackground(*f.background);
         if (f.score) {
