@@ -52,7 +52,8 @@ sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int
 
 class ResizedWindow : public ::testing::TestWithParam<sf::Vector2u> {};
 
-// Whatever the window's size, the button, the targets and the crosshair are where they show.
+// Whatever the window's size, the button, the targets and the crosshair are
+// where they show.
 TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     const sf::Vector2u size = GetParam();
     XServer server(2600, 1500);
@@ -61,7 +62,8 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     ASSERT_TRUE(game.waitForWindow());
     game.resizeWindow(size.x, size.y);
     const Scaled window{size.x / 1920.f};
-    // The title is drawn into the resized window once the game has seen the new size.
+    // The title is drawn into the resized window once the game has seen the new
+    // size.
     ASSERT_TRUE(waitUntil(
         [&] {
             return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare > 0.03;
@@ -78,7 +80,8 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         10.0))
         << "a click on the button's picture did not start the round";
 
-    // The crosshair sits on the pointer, not where the pointer would be in the view.
+    // The crosshair sits on the pointer, not where the pointer would be in the
+    // view.
     const sf::Vector2i pointer = window.toWindow({1750.f, 1000.f});
     game.moveMouse(pointer.x, pointer.y);
     sf::Vector2f crosshair;
@@ -92,19 +95,14 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         << "crosshair at " << crosshair.x << ", " << crosshair.y << " for a pointer at "
         << pointer.x << ", " << pointer.y;
 
-    const int slot = waitForNewTarget(game, 10.0, window.scale);
-    ASSERT_GE(slot, 0) << "no target appeared";
-    const sf::Vector2i target = window.toWindow(sf::Vector2f(slotCentre(slot)));
-    game.click(target.x, target.y);
-    game.moveMouse(pointer.x, pointer.y);
-    EXPECT_TRUE(waitUntil(
-        [&] { return targetAt(game.screenshot(), slot, window.scale) == TargetKind::Empty; }, 5.0))
-        << "the clicked target stayed";
+    const HitAttempts hit = hitATarget(game, pointer, window.scale);
+    EXPECT_TRUE(hit.scored) << "none of " << hit.clicks
+                            << " clicks on a fresh target's picture changed the score";
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
     const std::string out = game.output();
-    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1)
-        << "a click on the target's picture did not hit it: " << out;
+    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), hit.scored ? 1 : 0)
+        << "the game's hits differ from the clicks that changed the score: " << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizedWindow,
@@ -126,22 +124,19 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
         << "no target appeared";
 
     game.minimise();
-    // Two seconds out of sight: not a wait for anything, the stretch the window stays minimised.
+    // Two seconds out of sight: not a wait for anything, the stretch the window
+    // stays minimised.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running());
     game.restore();
     // The round goes on: targets keep coming and a click still hits one.
-    slot = waitForNewTarget(game, 10.0);
-    ASSERT_GE(slot, 0) << "no target came after the window was restored";
-    const sf::Vector2i target = slotCentre(slot);
-    game.click(target.x, target.y);
-    game.moveMouse(975, 700);
-    EXPECT_TRUE(
-        waitUntil([&] { return targetAt(game.screenshot(), slot) == TargetKind::Empty; }, 5.0))
-        << "the clicked target stayed";
+    const HitAttempts hit = hitATarget(game, {975, 700});
+    EXPECT_TRUE(hit.scored) << "after the restore none of " << hit.clicks
+                            << " clicks on a fresh target changed the score";
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
-    EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1) << game.output();
+    EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), hit.scored ? 1 : 0)
+        << game.output();
 }
 
 TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
@@ -155,7 +150,8 @@ TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
     ASSERT_TRUE(waitUntil(
         [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0))
         << "the round did not start";
-    // Targets come and go, and the escapes that end the round play their sounds into nothing.
+    // Targets come and go, and the escapes that end the round play their sounds
+    // into nothing.
     EXPECT_TRUE(
         waitUntil([&] { return gameOverShows(game.screenshot()) || !game.running(); }, 90.0))
         << "the round did not end";

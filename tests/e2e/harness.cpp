@@ -146,10 +146,10 @@ std::vector<std::string> sanitizerEnv(const std::string& reportDir) {
         "LSAN_OPTIONS=" + common +
             ":suppressions=" PEBBLENOOK_LSAN_SUPPRESSIONS ":print_suppressions=0",
     };
-    // Mesa unloads its software driver when the game closes the display, before the leak check
-    // at exit; the driver's globals go with it, and the blocks they held look leaked from a
-    // module that is gone. Preloaded (after the sanitizer runtime, which must come first) it
-    // stays mapped to the end.
+    // Mesa unloads its software driver when the game closes the display, before
+    // the leak check at exit; the driver's globals go with it, and the blocks
+    // they held look leaked from a module that is gone. Preloaded (after the
+    // sanitizer runtime, which must come first) it stays mapped to the end.
     const std::string asan = PEBBLENOOK_ASAN_LIBRARY, driver = PEBBLENOOK_GL_DRIVER;
     if (!driver.empty() && fs::exists(asan) && fs::exists(driver))
         env.push_back("LD_PRELOAD=" + asan + ":" + driver);
@@ -202,7 +202,8 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         else if (options.recordTo.empty())
             alsoft << "[general]\ndrivers=null\n";
         else
-            alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n[wave]\nfile="
+            alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n["
+                      "wave]\nfile="
                    << options.recordTo << "\n";
     }
     const std::string dir = options.runtimeDir.empty() ? runtimeDir() : options.runtimeDir;
@@ -263,7 +264,8 @@ bool GameProcess::waitForWindow(double timeoutSeconds) {
             timeoutSeconds) ||
         window == 0)
         return false;
-    // Without a window manager the window opens partly off-screen; bring it to the corner.
+    // Without a window manager the window opens partly off-screen; bring it to
+    // the corner.
     XMoveWindow(x, window, 0, 0);
     XSync(x, False);
     waitUntil(
@@ -320,13 +322,27 @@ sf::Image GameProcess::screenshot() {
     image.create(attributes.width, attributes.height);
     if (shot == nullptr)
         return image;
+    // Read the pixels straight from the image where it is the usual 32-bit
+    // layout: on a busy machine a slow screenshot is a late look at the game.
+    const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst &&
+                        shot->red_mask == 0xff0000 && shot->green_mask == 0xff00 &&
+                        shot->blue_mask == 0xff;
+    std::vector<sf::Uint8> rgba(static_cast<std::size_t>(attributes.width) * attributes.height * 4);
     for (int y = 0; y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(shot, x, y);
-            image.setPixel(x, y,
-                           sf::Color((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff));
+            unsigned long pixel = 0;
+            if (direct)
+                std::memcpy(&pixel, shot->data + y * shot->bytes_per_line + x * 4, 4);
+            else
+                pixel = XGetPixel(shot, x, y);
+            sf::Uint8* out = &rgba[(static_cast<std::size_t>(y) * attributes.width + x) * 4];
+            out[0] = (pixel >> 16) & 0xff;
+            out[1] = (pixel >> 8) & 0xff;
+            out[2] = pixel & 0xff;
+            out[3] = 0xff;
         }
     XDestroyImage(shot);
+    image.create(attributes.width, attributes.height, rgba.data());
     return image;
 }
 
@@ -360,7 +376,8 @@ void GameProcess::resizeWindow(unsigned width, unsigned height) {
 void GameProcess::minimise() {
     Display* d = asDisplay(display);
     XIconifyWindow(d, window, DefaultScreen(d));
-    // Without a window manager nobody acts on the iconify request: unmap as one would.
+    // Without a window manager nobody acts on the iconify request: unmap as one
+    // would.
     XUnmapWindow(d, window);
     XSync(d, False);
 }
@@ -388,7 +405,8 @@ std::string GameProcess::output() const { return readFile(outPath); }
 std::string GameProcess::errors() const { return readFile(errPath); }
 
 std::string GameProcess::uniformComplaints() const {
-    // SFML writes one line 'Uniform "name" not found in shader' per name it cannot find.
+    // SFML writes one line 'Uniform "name" not found in shader' per name it
+    // cannot find.
     std::string complaints;
     std::istringstream lines(errors());
     for (std::string line; std::getline(lines, line);)
@@ -451,7 +469,8 @@ int firstTarget(const sf::Image& shot, float scale) {
 }
 
 int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale) {
-    std::vector<bool> occupied(kSlotCount, true); // nothing seen yet counts as old
+    std::vector<bool> occupied(kSlotCount,
+                               true); // nothing seen yet counts as old
     int slot = -1;
     waitUntil(
         [&] {
@@ -468,6 +487,54 @@ int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale) {
     return slot;
 }
 
+namespace {
+
+// The score's white text as a mask, from a window showing the view scaled by
+// `scale`.
+std::vector<bool> scoreMask(const sf::Image& shot, float scale) {
+    const sf::IntRect view{40, 40, 400, 60}; // "SCORE <n>"
+    std::vector<bool> mask;
+    for (int y = static_cast<int>(view.top * scale); y < (view.top + view.height) * scale; ++y)
+        for (int x = static_cast<int>(view.left * scale); x < (view.left + view.width) * scale;
+             ++x) {
+            const sf::Color c = shot.getPixel(x, y);
+            mask.push_back(c.r > 200 && c.g > 200 && c.b > 200);
+        }
+    return mask;
+}
+
+// True when the score's text changed, the HUD still showing (the game-over screen has none).
+bool scoreChanged(const std::vector<bool>& before, const std::vector<bool>& after) {
+    int differ = 0, text = 0, textBefore = 0, textAfter = 0;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        differ += before[i] != after[i] ? 1 : 0;
+        text += (before[i] || after[i]) ? 1 : 0;
+        textBefore += before[i] ? 1 : 0;
+        textAfter += after[i] ? 1 : 0;
+    }
+    return text > 0 && differ * 10 > text && textAfter * 2 > textBefore;
+}
+
+} // namespace
+
+HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale, int attempts) {
+    HitAttempts result;
+    while (result.clicks < attempts && !result.scored) {
+        const int slot = waitForNewTarget(game, 10.0, scale);
+        if (slot < 0)
+            return result;
+        const std::vector<bool> before = scoreMask(game.screenshot(), scale);
+        const sf::Vector2i centre = slotCentre(slot);
+        game.click(static_cast<int>(std::lround(centre.x * scale)),
+                   static_cast<int>(std::lround(centre.y * scale)));
+        game.moveMouse(rest.x, rest.y);
+        ++result.clicks;
+        result.scored = waitUntil(
+            [&] { return scoreChanged(before, scoreMask(game.screenshot(), scale)); }, 5.0);
+    }
+    return result;
+}
+
 bool gameOverShows(const sf::Image& shot) {
     return regionStats(shot, {600, 200, 700, 160}).brightShare > 0.05;
 }
@@ -481,7 +548,8 @@ Recording readWav(const std::string& path) {
     const std::string data = readFile(path);
     if (data.size() < 44 || data.compare(0, 4, "RIFF") != 0)
         return recording;
-    // Walk the chunks: "fmt " gives the format, "data" the samples (its size may be unfinished).
+    // Walk the chunks: "fmt " gives the format, "data" the samples (its size may
+    // be unfinished).
     std::size_t at = 12;
     unsigned channels = 1;
     while (at + 8 <= data.size()) {

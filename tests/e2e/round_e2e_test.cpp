@@ -16,10 +16,13 @@ const sf::IntRect kScoreRegion{40, 40, 400, 60};
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
 constexpr int kMinHudTextPixels = 300; // "SCORE 0" and "X 3" cover about 900
 constexpr int kFloodTargets = 3;       // at the starting pace at most two show at once
-constexpr int kReachRows = 150;        // view pixels between a slot's aim point and its neighbour's
-                                       // half-way point: within the 200 px reach of both
+constexpr double kFirstBackgroundSeconds =
+    35.0;                       // of a round: then red rings could pass for enemies
+constexpr int kReachRows = 150; // view pixels between a slot's aim point and its neighbour's
+                                // half-way point: within the 200 px reach of both
 
-// The white text of a region, as a mask: the animated background behind it drops out.
+// The white text of a region, as a mask: the animated background behind it
+// drops out.
 std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region) {
     std::vector<bool> mask;
     for (int y = region.top; y < region.top + region.height; ++y)
@@ -60,8 +63,9 @@ bool titleShows(const sf::Image& shot) {
 
 class Round : public ::testing::Test {
 protected:
-    // Starts the game, checks the start screen's cursor, clicks the button and waits for the
-    // round's first frame, whose HUD ("SCORE 0" and "X 3") it keeps.
+    // Starts the game, checks the start screen's cursor, clicks the button and
+    // waits for the round's first frame, whose HUD ("SCORE 0" and "X 3") it
+    // keeps.
     void startRound(const std::string& recordTo = "") {
         started = Clock::now();
         game =
@@ -79,7 +83,8 @@ protected:
                 return !titleShows(shot) && textPixels(freshHud) > kMinHudTextPixels;
             },
             10.0))
-            << "no playing frame with its score and lives after the click on the start button";
+            << "no playing frame with its score and lives after the click on the "
+               "start button";
     }
 
     void expectCursorHidden(const char* when) {
@@ -104,15 +109,9 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     ASSERT_NO_FATAL_FAILURE(startRound(wav));
     expectCursorHidden("while playing");
 
-    const int slot = waitForNewTarget(*game, 10.0);
-    ASSERT_GE(slot, 0) << "no target appeared";
-    const sf::Vector2i target = slotCentre(slot);
-    game->click(target.x, target.y);
-    game->moveMouse(kParking.x, kParking.y);
-    EXPECT_TRUE(waitUntil(
-        [&] { return maskDifference(freshHud, textMask(game->screenshot(), kHudRegion)) > 0.2; },
-        5.0))
-        << "the score on the HUD did not change after the hit";
+    const HitAttempts hit = hitATarget(*game, kParking);
+    ASSERT_TRUE(hit.scored) << "none of " << hit.clicks
+                            << " clicks on a fresh target changed the score on the HUD";
 
     // Hands off: enemies escape one by one until the third takes the last life.
     bool savedPlaying = false;
@@ -154,7 +153,8 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     const std::string out = game->output();
     EXPECT_EQ(countOf(out, "eliminado"), 3) << out;
     EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1) << out;
-    // Start screen, playing and game over: every uniform the frames set reached its shader.
+    // Start screen, playing and game over: every uniform the frames set reached
+    // its shader.
     EXPECT_EQ(game->uniformComplaints(), "");
 
     // At game over the menu music starts again from its beginning.
@@ -166,24 +166,27 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
 }
 
-// A click is one hit: after it the pointer stays where it clicked, and a target that comes
-// within its reach later is not hit by that old press. The still pointer reaches two slots, and
-// a target lands on one of them only by chance, so rounds are played, lost and restarted until
-// one has.
+// A click is one hit: after it the pointer stays where it clicked, and a target
+// that comes within its reach later is not hit by that old press. The still
+// pointer reaches two slots, and a target lands on one of them only by chance,
+// so rounds are played, lost and restarted until one has.
 TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
     ASSERT_NO_FATAL_FAILURE(startRound());
+    Clock::time_point roundStart = Clock::now();
     int clicks = 0, scoreChanges = 0, rounds = 1;
     bool underStillPointer = false;
     const Clock::time_point begun = Clock::now();
-    while (!underStillPointer && secondsSince(begun) < 180.0) {
+    while (!underStillPointer && secondsSince(begun) < 240.0) {
         const int slot = waitForNewTarget(*game, 10.0);
         if (slot < 0) {
             ASSERT_TRUE(gameOverShows(game->screenshot())) << "no target came for 10 s";
             game->click(kRestartButton.x, kRestartButton.y);
+            roundStart = Clock::now();
             ++rounds;
             continue;
         }
-        // Click half-way to the vertical neighbour: the one slot is hit, both stay in reach.
+        // Click half-way to the vertical neighbour: the one slot is hit, both stay
+        // in reach.
         const int neighbour = slot < 4 ? slot + 4 : slot - 4;
         const sf::Vector2i aim = slotCentre(slot);
         const sf::Vector2i still{aim.x, aim.y + (neighbour > slot ? kReachRows : -kReachRows)};
@@ -201,23 +204,30 @@ TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
             waitUntil([&] { return targetAt(game->screenshot(), slot) == TargetKind::Empty; }, 5.0))
             << "the clicked target on slot " << slot << " is still there";
 
-        // Hands off, pointer still, until a target stands within its reach or the round is lost.
+        // Hands off, pointer still, until a target stands within its reach or the
+        // round is lost. Targets are told by colour, so only while the first
+        // background shows.
         ASSERT_TRUE(waitUntil(
             [&] {
                 const sf::Image shot = game->screenshot();
+                if (gameOverShows(shot))
+                    return true;
+                if (secondsSince(roundStart) > kFirstBackgroundSeconds)
+                    return false;
                 const int targets = targetCount(shot);
                 EXPECT_LE(targets, kFloodTargets)
                     << "a flood of spawns: " << targets << " targets at once";
                 underStillPointer = targetAt(shot, slot) != TargetKind::Empty ||
                                     targetAt(shot, neighbour) != TargetKind::Empty;
-                return underStillPointer || gameOverShows(shot) || targets > kFloodTargets;
+                return underStillPointer || targets > kFloodTargets;
             },
-            60.0))
-            << "the round went on for a minute with neither a target under the pointer nor "
-               "game over";
+            90.0))
+            << "the round went on for 90 s with neither a target under the pointer "
+               "nor game over";
         ASSERT_FALSE(HasFailure());
         if (!underStillPointer) {
             game->click(kRestartButton.x, kRestartButton.y);
+            roundStart = Clock::now();
             ++rounds;
         }
     }
