@@ -36,13 +36,23 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     GameProcess game(gameOptions(server.display, "", wav), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
 
-    const sf::Image start = game.screenshot();
-    saveShot(start, "start.png");
-    const RegionStats field = regionStats(start, kFieldRegion);
-    EXPECT_GT(field.meanLuma, 5.0) << "background is black";
-    EXPECT_GT(field.lumaSpread, 0.5) << "background is a flat colour";
-    EXPECT_LT(field.meanLuma, 150.0) << "background too bright for white text";
-    EXPECT_GT(regionStats(start, kTitleRegion).brightShare, 0.03) << "no title";
+    // The start screen as drawn: a dark, animated background under a readable title.
+    RegionStats field, title;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const sf::Image start = game.screenshot();
+            field = regionStats(start, kFieldRegion);
+            title = regionStats(start, kTitleRegion);
+            if (field.meanLuma <= 5.0 || field.lumaSpread <= 0.5 || field.meanLuma >= 150.0 ||
+                title.brightShare <= 0.03)
+                return false;
+            saveShot(start, "start.png");
+            return true;
+        },
+        10.0))
+        << "background mean luma " << field.meanLuma << " (dark but not black: 5 to 150), spread "
+        << field.lumaSpread << " (not flat: above 0.5); title's white share " << title.brightShare
+        << " (above 0.03)";
 
     EXPECT_EQ(game.uniformComplaints(), "") << "a background shader lacks a uniform it is given";
 
