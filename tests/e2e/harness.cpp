@@ -577,6 +577,13 @@ Recording readWav(const std::string& path) {
     return recording;
 }
 
+double recordedSeconds(const std::string& path) {
+    const Recording recording = readWav(path);
+    return recording.sampleRate == 0
+               ? 0.0
+               : static_cast<double>(recording.samples.size()) / recording.sampleRate;
+}
+
 std::vector<float> decodeTrack(const std::string& path, double from, double seconds,
                                unsigned sampleRate) {
     sf::InputSoundFile file;

@@ -161,6 +161,8 @@ struct Recording {
     std::vector<float> samples; // mono, -1..1
 };
 Recording readWav(const std::string& path);
+// Seconds of sound in a recording so far (the wave file grows as the game plays).
+double recordedSeconds(const std::string& path);
 // Mono mix of `seconds` of an audio file starting at `from`, resampled to
 // `sampleRate`.
 std::vector<float> decodeTrack(const std::string& path, double from, double seconds,

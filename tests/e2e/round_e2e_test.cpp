@@ -14,8 +14,11 @@ const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of th
 const sf::IntRect kHudRegion{40, 40, 1880, 60};
 const sf::IntRect kScoreRegion{40, 40, 400, 60};
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
-constexpr int kMinHudTextPixels = 300; // "SCORE 0" and "X 3" cover about 900
-constexpr int kFloodTargets = 3;       // at the starting pace at most two show at once
+constexpr double kMenuAgainSeconds = 2.5; // after game over, where its menu music is looked for
+constexpr int kMinHudTextPixels = 300;    // "SCORE 0" and "X 3" cover about 900
+// At the starting pace at most two targets show at once, and where the start background's two
+// curtains cross a slot it can pass for an ally; a flood fills the field within a second.
+constexpr int kFloodTargets = 6;
 constexpr double kFirstBackgroundSeconds =
     35.0;                       // of a round: then red rings could pass for enemies
 constexpr int kReachRows = 150; // view pixels between a slot's aim point and its neighbour's
@@ -134,6 +137,11 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
         << "the system cursor is hidden on the game-over screen";
 
+    // The restart brings the round music back: first let the recording hold the menu music's
+    // new start alone.
+    EXPECT_TRUE(
+        waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; }, 20.0))
+        << "the recording stopped";
     game->click(kRestartButton.x, kRestartButton.y);
     game->moveMouse(kParking.x, kParking.y);
     // A new round: "SCORE 0" and "X 3" again, exactly as the first round began.
@@ -160,9 +168,11 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     // At game over the menu music starts again from its beginning.
     const Recording recording = readWav(wav);
     ASSERT_GT(recording.sampleRate, 0u);
+    // The excerpt starts after the last escape's sound (0.74 s), which is heard at the same time.
     const auto menuStart =
-        decodeTrack(runtimeDir() + "/sounds/menu.ogg", 0.5, 0.2, recording.sampleRate);
-    const Match again = findExcerpt(recording, menuStart, gameOverAt - 2.0, gameOverAt + 2.0);
+        decodeTrack(runtimeDir() + "/sounds/menu.ogg", 1.0, 0.2, recording.sampleRate);
+    const Match again =
+        findExcerpt(recording, menuStart, gameOverAt - 1.5, gameOverAt + kMenuAgainSeconds - 0.2);
     EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
 }
 
@@ -204,9 +214,10 @@ TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
             waitUntil([&] { return targetAt(game->screenshot(), slot) == TargetKind::Empty; }, 5.0))
             << "the clicked target on slot " << slot << " is still there";
 
-        // Hands off, pointer still, until a target stands within its reach or the
-        // round is lost. Targets are told by colour, so only while the first
-        // background shows.
+        // Hands off, pointer still, until a target comes within its reach or the round is lost.
+        // Targets are told by colour, so only while the first background shows, and only a slot
+        // seen empty first counts (the background can pass for an ally where its curtains cross).
+        bool seenEmpty[2] = {false, false};
         ASSERT_TRUE(waitUntil(
             [&] {
                 const sf::Image shot = game->screenshot();
@@ -217,8 +228,12 @@ TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
                 const int targets = targetCount(shot);
                 EXPECT_LE(targets, kFloodTargets)
                     << "a flood of spawns: " << targets << " targets at once";
-                underStillPointer = targetAt(shot, slot) != TargetKind::Empty ||
-                                    targetAt(shot, neighbour) != TargetKind::Empty;
+                const int reached[2] = {slot, neighbour};
+                for (int i = 0; i < 2; ++i) {
+                    const bool occupied = targetAt(shot, reached[i]) != TargetKind::Empty;
+                    underStillPointer = underStillPointer || (occupied && seenEmpty[i]);
+                    seenEmpty[i] = seenEmpty[i] || !occupied;
+                }
                 return underStillPointer || targets > kFloodTargets;
             },
             90.0))

@@ -20,14 +20,6 @@ constexpr int kButtonY = 534;
 constexpr double kMenuAloneSeconds = 2.0;   // of recording before the click
 constexpr double kThemeWindowSeconds = 2.5; // after the click, where the round music is looked for
 
-// Seconds of sound in the recording so far (the wave file grows as the game plays).
-double recordedSeconds(const std::string& wav) {
-    const Recording recording = readWav(wav);
-    return recording.sampleRate == 0
-               ? 0.0
-               : static_cast<double>(recording.samples.size()) / recording.sampleRate;
-}
-
 TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     XServer server;
     TempDir scratch;
