@@ -52,8 +52,7 @@ sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int
 
 class ResizedWindow : public ::testing::TestWithParam<sf::Vector2u> {};
 
-// Whatever the window's size, the button, the targets and the crosshair are
-// where they show.
+// Whatever the window's size, the button, the targets and the crosshair are where they show.
 TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     const sf::Vector2u size = GetParam();
     XServer server(2600, 1500);
@@ -62,8 +61,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     ASSERT_TRUE(game.waitForWindow());
     game.resizeWindow(size.x, size.y);
     const Scaled window{size.x / 1920.f};
-    // The title is drawn into the resized window once the game has seen the new
-    // size.
+    // The title is drawn into the resized window once the game has seen the new size.
     ASSERT_TRUE(waitUntil(
         [&] {
             return regionStats(game.screenshot(), window.toWindow(kTitleRegion)).brightShare > 0.03;
@@ -80,8 +78,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         10.0))
         << "a click on the button's picture did not start the round";
 
-    // The crosshair sits on the pointer, not where the pointer would be in the
-    // view.
+    // The crosshair sits on the pointer, not where the pointer would be in the view.
     const sf::Vector2i pointer = window.toWindow({1750.f, 1000.f});
     game.moveMouse(pointer.x, pointer.y);
     sf::Vector2f crosshair;
@@ -124,8 +121,7 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
         << "no target appeared";
 
     game.minimise();
-    // Two seconds out of sight: not a wait for anything, the stretch the window
-    // stays minimised.
+    // Two seconds out of sight: not a wait for anything, the stretch the window stays minimised.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running());
     game.restore();
@@ -150,8 +146,7 @@ TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
     ASSERT_TRUE(waitUntil(
         [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0))
         << "the round did not start";
-    // Targets come and go, and the escapes that end the round play their sounds
-    // into nothing.
+    // Targets come and go, and the escapes that end the round play their sounds into nothing.
     EXPECT_TRUE(
         waitUntil([&] { return gameOverShows(game.screenshot()) || !game.running(); }, 90.0))
         << "the round did not end";

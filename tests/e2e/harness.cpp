@@ -146,10 +146,10 @@ std::vector<std::string> sanitizerEnv(const std::string& reportDir) {
         "LSAN_OPTIONS=" + common +
             ":suppressions=" PEBBLENOOK_LSAN_SUPPRESSIONS ":print_suppressions=0",
     };
-    // Mesa unloads its software driver when the game closes the display, before
-    // the leak check at exit; the driver's globals go with it, and the blocks
-    // they held look leaked from a module that is gone. Preloaded (after the
-    // sanitizer runtime, which must come first) it stays mapped to the end.
+    // Mesa unloads its software driver when the game closes the display, before the leak check at
+    // exit; the driver's globals go with it, and the blocks they held look leaked from a module
+    // that is gone. Preloaded (after the sanitizer runtime, which must come first) it stays mapped
+    // to the end.
     const std::string asan = PEBBLENOOK_ASAN_LIBRARY, driver = PEBBLENOOK_GL_DRIVER;
     if (!driver.empty() && fs::exists(asan) && fs::exists(driver))
         env.push_back("LD_PRELOAD=" + asan + ":" + driver);
@@ -264,8 +264,7 @@ bool GameProcess::waitForWindow(double timeoutSeconds) {
             timeoutSeconds) ||
         window == 0)
         return false;
-    // Without a window manager the window opens partly off-screen; bring it to
-    // the corner.
+    // Without a window manager the window opens partly off-screen; bring it to the corner.
     XMoveWindow(x, window, 0, 0);
     XSync(x, False);
     waitUntil(
@@ -322,8 +321,8 @@ sf::Image GameProcess::screenshot() {
     image.create(attributes.width, attributes.height);
     if (shot == nullptr)
         return image;
-    // Read the pixels straight from the image where it is the usual 32-bit
-    // layout: on a busy machine a slow screenshot is a late look at the game.
+    // Read the pixels straight from the image where it is the usual 32-bit layout: on a busy
+    // machine a slow screenshot is a late look at the game.
     const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst &&
                         shot->red_mask == 0xff0000 && shot->green_mask == 0xff00 &&
                         shot->blue_mask == 0xff;
@@ -376,8 +375,7 @@ void GameProcess::resizeWindow(unsigned width, unsigned height) {
 void GameProcess::minimise() {
     Display* d = asDisplay(display);
     XIconifyWindow(d, window, DefaultScreen(d));
-    // Without a window manager nobody acts on the iconify request: unmap as one
-    // would.
+    // Without a window manager nobody acts on the iconify request: unmap as one would.
     XUnmapWindow(d, window);
     XSync(d, False);
 }
@@ -405,8 +403,7 @@ std::string GameProcess::output() const { return readFile(outPath); }
 std::string GameProcess::errors() const { return readFile(errPath); }
 
 std::string GameProcess::uniformComplaints() const {
-    // SFML writes one line 'Uniform "name" not found in shader' per name it
-    // cannot find.
+    // SFML writes one line 'Uniform "name" not found in shader' per name it cannot find.
     std::string complaints;
     std::istringstream lines(errors());
     for (std::string line; std::getline(lines, line);)
@@ -489,8 +486,7 @@ int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale) {
 
 namespace {
 
-// The score's white text as a mask, from a window showing the view scaled by
-// `scale`.
+// The score's white text as a mask, from a window showing the view scaled by `scale`.
 std::vector<bool> scoreMask(const sf::Image& shot, float scale) {
     const sf::IntRect view{40, 40, 400, 60}; // "SCORE <n>"
     std::vector<bool> mask;
@@ -548,8 +544,7 @@ Recording readWav(const std::string& path) {
     const std::string data = readFile(path);
     if (data.size() < 44 || data.compare(0, 4, "RIFF") != 0)
         return recording;
-    // Walk the chunks: "fmt " gives the format, "data" the samples (its size may
-    // be unfinished).
+    // Walk the chunks: "fmt " gives the format, "data" the samples (its size may be unfinished).
     std::size_t at = 12;
     unsigned channels = 1;
     while (at + 8 <= data.size()) {

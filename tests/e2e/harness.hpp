@@ -11,8 +11,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 
-// A private Xvfb server for one test, so games of different tests never share a
-// screen.
+// A private Xvfb server for one test, so games of different tests never share a screen.
 class XServer {
 public:
     explicit XServer(unsigned width = 1920, unsigned height = 1080);
@@ -37,22 +36,19 @@ public:
     std::string path;
 };
 
-// Copies the built runtime folder (executable, assets, sounds, shaders) into
-// `target`.
+// Copies the built runtime folder (executable, assets, sounds, shaders) into `target`.
 void copyRuntime(const std::string& target);
 // Copies another runtime folder, such as the sanitizer build's, into `target`.
 void copyRuntime(const std::string& target, const std::string& from);
 
-// The runtime folder of the sanitizer build (build-asan/game): its game stops
-// with a report on a memory error or undefined behaviour, and reports leaks
-// when it exits.
+// The runtime folder of the sanitizer build (build-asan/game): its game stops with a report on a
+// memory error or undefined behaviour, and reports leaks when it exits.
 std::string sanitizerRuntimeDir();
-// Environment for a sanitizer-built game: every report goes to a file
-// <reportDir>/sanitizer.<pid>, any report makes the exit code non-zero (86),
-// and only the third-party leaks that tests/lsan.supp names are left out.
+// Environment for a sanitizer-built game: every report goes to a file <reportDir>/sanitizer.<pid>,
+// any report makes the exit code non-zero (86), and only the third-party leaks that tests/lsan.supp
+// names are left out.
 std::vector<std::string> sanitizerEnv(const std::string& reportDir);
-// Every sanitizer report written into reportDir, one after the other; empty
-// when there is none.
+// Every sanitizer report written into reportDir, one after the other; empty when there is none.
 std::string sanitizerReports(const std::string& reportDir);
 
 struct GameOptions {
@@ -67,8 +63,7 @@ struct GameOptions {
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir = "",
                         const std::string& recordTo = "");
 
-// The real game executable, started in its runtime folder and driven through
-// the X server.
+// The real game executable, started in its runtime folder and driven through the X server.
 class GameProcess {
 public:
     GameProcess(const GameOptions& options, const std::string& scratchDir);
@@ -76,9 +71,8 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // Waits for the mapped game window, moves it to the screen's top left corner
-    // and waits until the first frame is drawn. False when no window appeared in
-    // time.
+    // Waits for the mapped game window, moves it to the screen's top left corner and waits until
+    // the first frame is drawn. False when no window appeared in time.
     bool waitForWindow(double timeoutSeconds = 20.0);
 
     // Pointer and buttons, in window pixels.
@@ -88,24 +82,22 @@ public:
     void releaseButton(unsigned button);
 
     sf::Image screenshot();
-    // The system cursor as the X server shows it over the window: false when it
-    // is hidden (a fully transparent image). Screenshots never show the cursor.
+    // The system cursor as the X server shows it over the window: false when it is hidden (a fully
+    // transparent image). Screenshots never show the cursor.
     bool cursorShows();
     void resizeWindow(unsigned width, unsigned height);
     void minimise(); // as the window manager's minimise button does
     void restore();
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     void requestClose();
-    // Exit code, 128 + signal for a killed process, or -1 when it did not end in
-    // time.
+    // Exit code, 128 + signal for a killed process, or -1 when it did not end in time.
     int waitExit(double timeoutSeconds = 20.0);
     bool running();
     pid_t processId() const { return pid; }
 
     std::string output() const; // everything the game wrote to standard output so far
     std::string errors() const; // everything the game wrote to standard error so far
-    // SFML's complaints about uniforms that a background shader lacks, on
-    // standard error.
+    // SFML's complaints about uniforms that a background shader lacks, on standard error.
     std::string uniformComplaints() const;
 
 private:
@@ -132,19 +124,17 @@ RegionStats regionStats(const sf::Image& image, const sf::IntRect& region);
 constexpr int kSlotCount = 12;
 sf::Vector2i slotCentre(int slot); // the middle of a slot's 100 px picture
 enum class TargetKind { Empty, Enemy, Ally };
-// What stands on a slot, told by its colours (the enemy red-orange, the ally's
-// shield deep blue), on a screenshot of a window that shows the view scaled by
-// `scale`.
+// What stands on a slot, told by its colours (the enemy red-orange, the ally's shield deep blue),
+// on a screenshot of a window that shows the view scaled by `scale`.
 TargetKind targetAt(const sf::Image& shot, int slot, float scale = 1.f);
 int firstTarget(const sf::Image& shot,
                 float scale = 1.f); // -1 when no slot holds one
-// Waits for a target to arrive on a slot that was empty at the previous look,
-// so that most of its 3 s of life is still ahead; -1 when none came in time.
+// Waits for a target to arrive on a slot that was empty at the previous look, so that most of its 3
+// s of life is still ahead; -1 when none came in time.
 int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale = 1.f);
-// Clicks fresh targets until a click changes the score on the HUD, at most
-// `attempts` times: on a busy machine a click can come after the target's life
-// has run out. The pointer goes back to `rest` (window pixels) after each
-// click.
+// Clicks fresh targets until a click changes the score on the HUD, at most `attempts` times: on a
+// busy machine a click can come after the target's life has run out. The pointer goes back to
+// `rest` (window pixels) after each click.
 struct HitAttempts {
     int clicks = 0;
     bool scored = false;
@@ -163,8 +153,7 @@ struct Recording {
 Recording readWav(const std::string& path);
 // Seconds of sound in a recording so far (the wave file grows as the game plays).
 double recordedSeconds(const std::string& path);
-// Mono mix of `seconds` of an audio file starting at `from`, resampled to
-// `sampleRate`.
+// Mono mix of `seconds` of an audio file starting at `from`, resampled to `sampleRate`.
 std::vector<float> decodeTrack(const std::string& path, double from, double seconds,
                                unsigned sampleRate);
 struct Match {
@@ -176,7 +165,6 @@ Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
                   double toSeconds);
 
 std::string runtimeDir(); // the built runtime folder
-// Keeps the game window's part of a screenshot as build/screenshots/<name> (the
-// README's pictures).
+// Keeps the game window's part of a screenshot as build/screenshots/<name> (the README's pictures).
 void saveShot(const sf::Image& shot, const std::string& name);
 int countOf(const std::string& text, const std::string& word);

@@ -19,13 +19,13 @@ constexpr int kMinHudTextPixels = 300;    // "SCORE 0" and "X 3" cover about 900
 // At the starting pace at most two targets show at once, and where the start background's two
 // curtains cross a slot it can pass for an ally; a flood fills the field within a second.
 constexpr int kFloodTargets = 6;
-constexpr double kFirstBackgroundSeconds =
-    35.0;                       // of a round: then red rings could pass for enemies
-constexpr int kReachRows = 150; // view pixels between a slot's aim point and its neighbour's
-                                // half-way point: within the 200 px reach of both
+// Seconds of a round while the first background shows; the second's red rings pass for enemies.
+constexpr double kFirstBackgroundSeconds = 35.0;
+// View pixels from a slot's aim point to the half-way point to its vertical neighbour's: within
+// the 200 px reach of both.
+constexpr int kReachRows = 150;
 
-// The white text of a region, as a mask: the animated background behind it
-// drops out.
+// The white text of a region, as a mask: the animated background behind it drops out.
 std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region) {
     std::vector<bool> mask;
     for (int y = region.top; y < region.top + region.height; ++y)
@@ -66,9 +66,8 @@ bool titleShows(const sf::Image& shot) {
 
 class Round : public ::testing::Test {
 protected:
-    // Starts the game, checks the start screen's cursor, clicks the button and
-    // waits for the round's first frame, whose HUD ("SCORE 0" and "X 3") it
-    // keeps.
+    // Starts the game, checks the start screen's cursor, clicks the button and waits for the
+    // round's first frame, whose HUD ("SCORE 0" and "X 3") it keeps.
     void startRound(const std::string& recordTo = "") {
         started = Clock::now();
         game =
@@ -137,8 +136,8 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
         << "the system cursor is hidden on the game-over screen";
 
-    // The restart brings the round music back: first let the recording hold the menu music's
-    // new start alone.
+    // The restart brings the round music back: first let the recording hold the menu music's new
+    // start alone.
     EXPECT_TRUE(
         waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; }, 20.0))
         << "the recording stopped";
@@ -161,8 +160,7 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     const std::string out = game->output();
     EXPECT_EQ(countOf(out, "eliminado"), 3) << out;
     EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1) << out;
-    // Start screen, playing and game over: every uniform the frames set reached
-    // its shader.
+    // Start screen, playing and game over: every uniform the frames set reached its shader.
     EXPECT_EQ(game->uniformComplaints(), "");
 
     // At game over the menu music starts again from its beginning.
@@ -176,10 +174,9 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
 }
 
-// A click is one hit: after it the pointer stays where it clicked, and a target
-// that comes within its reach later is not hit by that old press. The still
-// pointer reaches two slots, and a target lands on one of them only by chance,
-// so rounds are played, lost and restarted until one has.
+// A click is one hit: after it the pointer stays where it clicked, and a target that comes within
+// its reach later is not hit by that old press. The still pointer reaches two slots, and a target
+// lands on one of them only by chance, so rounds are played, lost and restarted until one has.
 TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
     ASSERT_NO_FATAL_FAILURE(startRound());
     Clock::time_point roundStart = Clock::now();
@@ -195,8 +192,7 @@ TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
             ++rounds;
             continue;
         }
-        // Click half-way to the vertical neighbour: the one slot is hit, both stay
-        // in reach.
+        // Click half-way to the vertical neighbour: the one slot is hit, both stay in reach.
         const int neighbour = slot < 4 ? slot + 4 : slot - 4;
         const sf::Vector2i aim = slotCentre(slot);
         const sf::Vector2i still{aim.x, aim.y + (neighbour > slot ? kReachRows : -kReachRows)};
