@@ -18,7 +18,6 @@
 #include <SFML/Window/Mouse.hpp>
 
 #include "allied.hpp"
-#include "enemy.hpp"
 #include "game.hpp"
 #include "game_clock.hpp"
 #include "target_fixtures.hpp"
