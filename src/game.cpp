@@ -225,14 +225,7 @@ void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
     const std::vector<sf::Event>& events = pollEvents();
     const sf::Time elapsed = shaderClock.getElapsedTime();
     setShaderUniforms(elapsed);
-
-    // Each flag is tested at its turn, so a screen change takes effect within this frame.
-    if (startScreen)
-        startScreenLogic(events, play);
-    if (playing)
-        playingLogic(events, elapsed, play);
-    if (gameOver)
-        gameOverLogic(events, play);
+    screenLogic(events, elapsed, play);
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
     // Soak runs: the most particles and targets alive in each second of play.
@@ -254,6 +247,21 @@ void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
     drawBackground(backgrounds);
     drawScreen(play);
     present();
+}
+
+void Game::screenLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play) {
+    // Each flag is tested at its turn, so a screen change takes effect within this frame. The
+    // events belong to the screen that was showing when they came: a screen that takes over
+    // during the frame runs without them, so one press never acts twice.
+    const std::vector<sf::Event> none;
+    const bool wasPlaying = playing;
+    const bool wasGameOver = gameOver;
+    if (startScreen)
+        startScreenLogic(events, play);
+    if (playing)
+        playingLogic(wasPlaying ? events : none, elapsed, play);
+    if (gameOver)
+        gameOverLogic(wasGameOver ? events : none, play);
 }
 
 void Game::startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play) {
@@ -316,6 +324,8 @@ void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play
         playMusic(themeMusic);
         play.level.reset();
         roundClock.restart();
+        // This frame is already drawn as the new round's: it shows its score and lives.
+        play.interface.update(play.level.score, play.level.lives);
     }
 }
 

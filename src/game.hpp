@@ -72,6 +72,8 @@ public:
     const std::vector<sf::Event>& pollEvents();
     void setShaderUniforms(sf::Time elapsed);
     void runFrame(Backgrounds& backgrounds, PlayObjects& play);
+    // The logic of the frame's screens, in turn, with the frame's events.
+    void screenLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play);
     void startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play);
     void playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play);
     void gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play);

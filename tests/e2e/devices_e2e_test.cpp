@@ -213,21 +213,22 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
     game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
     game.moveMouse(975, 700);
     int slot = -1;
-    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0));
+    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0))
+        << "no target appeared";
 
     game.minimise();
+    // Two seconds out of sight: not a wait for anything, the stretch the window stays minimised.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running());
     game.restore();
     // The round goes on: targets keep coming and a click still hits one.
-    ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0));
-    const sf::Vector2i target = slotCentre(slot);
-    game.click(target.x, target.y);
-    game.moveMouse(975, 700);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const HitAttempts hit = hitATarget(game, {975, 700});
+    EXPECT_TRUE(hit.scored) << "after the restore none of " << hit.clicks
+                            << " clicks on a fresh target changed the score";
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
-    EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1) << game.output();
+    EXPECT_EQ(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), hit.scored ? 1 : 0)
+        << game.output();
 }
 
 TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
@@ -238,10 +239,13 @@ TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
     GameProcess game(options, scratch.path);
     ASSERT_TRUE(game.waitForWindow());
     game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
-    EXPECT_TRUE(waitUntil(
-        [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0));
-    // Targets come and go; escapes and hits play their sounds into nothing.
-    std::this_thread::sleep_for(std::chrono::seconds(8));
+    ASSERT_TRUE(waitUntil(
+        [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0))
+        << "the round did not start";
+    // Targets come and go, and the escapes that end the round play their sounds into nothing.
+    EXPECT_TRUE(
+        waitUntil([&] { return gameOverShows(game.screenshot()) || !game.running(); }, 90.0))
+        << "the round did not end";
     EXPECT_TRUE(game.running());
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0) << game.errors().substr(0, 2000);

@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace fs = std::filesystem;
 
@@ -155,10 +156,10 @@ std::vector<std::string> sanitizerEnv(const std::string& reportDir) {
         "LSAN_OPTIONS=" + common +
             ":suppressions=" PEBBLENOOK_LSAN_SUPPRESSIONS ":print_suppressions=0",
     };
-    // Mesa unloads its software driver when the game closes the display, before the leak check
-    // at exit; the driver's globals go with it, and the blocks they held look leaked from a
-    // module that is gone. Preloaded (after the sanitizer runtime, which must come first) it
-    // stays mapped to the end.
+    // Mesa unloads its software driver when the game closes the display, before the leak check at
+    // exit; the driver's globals go with it, and the blocks they held look leaked from a module
+    // that is gone. Preloaded (after the sanitizer runtime, which must come first) it stays mapped
+    // to the end.
     const std::string asan = PEBBLENOOK_ASAN_LIBRARY, driver = PEBBLENOOK_GL_DRIVER;
     if (!driver.empty() && fs::exists(asan) && fs::exists(driver))
         env.push_back("LD_PRELOAD=" + asan + ":" + driver);
@@ -211,7 +212,8 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         else if (options.recordTo.empty())
             alsoft << "[general]\ndrivers=null\n";
         else
-            alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n[wave]\nfile="
+            alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n["
+                      "wave]\nfile="
                    << options.recordTo << "\n";
     }
     const std::string dir = options.runtimeDir.empty() ? runtimeDir() : options.runtimeDir;
@@ -362,17 +364,42 @@ sf::Image GameProcess::screenshot() {
         }
     };
     const Channel red(shot->red_mask), green(shot->green_mask), blue(shot->blue_mask);
-    // Read 32-bit pixels straight from the image: XGetPixel per pixel is slow on large screens.
+    // Read 32-bit pixels straight from the image: on a busy machine a slow screenshot is a late
+    // look at the game.
     const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
-    for (int y = 0; y < attributes.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(shot->data + y * shot->bytes_per_line);
+    std::vector<sf::Uint8> rgba(static_cast<std::size_t>(attributes.width) * attributes.height * 4);
+    for (int y = 0; y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = direct ? row[x] : XGetPixel(shot, x, y);
-            image.setPixel(x, y, sf::Color(red.of(pixel), green.of(pixel), blue.of(pixel)));
+            unsigned long pixel = 0;
+            if (direct) {
+                uint32_t word = 0;
+                std::memcpy(&word, shot->data + y * shot->bytes_per_line + x * 4, 4);
+                pixel = word;
+            } else {
+                pixel = XGetPixel(shot, x, y);
+            }
+            sf::Uint8* out = &rgba[(static_cast<std::size_t>(y) * attributes.width + x) * 4];
+            out[0] = red.of(pixel);
+            out[1] = green.of(pixel);
+            out[2] = blue.of(pixel);
+            out[3] = 0xff;
         }
-    }
     XDestroyImage(shot);
+    image.create(attributes.width, attributes.height, rgba.data());
     return image;
+}
+
+bool GameProcess::cursorShows() {
+    Display* d = asDisplay(display);
+    XFixesCursorImage* cursor = XFixesGetCursorImage(d);
+    if (cursor == nullptr)
+        return true;
+    bool shows = false;
+    // Each pixel is ARGB in an unsigned long; a hidden cursor is all alpha 0.
+    for (int i = 0; i < cursor->width * cursor->height && !shows; ++i)
+        shows = ((cursor->pixels[i] >> 24) & 0xff) != 0;
+    XFree(cursor);
+    return shows;
 }
 
 void GameProcess::resizeWindow(unsigned width, unsigned height) {
@@ -423,6 +450,16 @@ bool GameProcess::waitWindowClosed(double timeoutSeconds) {
 
 std::string GameProcess::output() const { return readFile(outPath); }
 std::string GameProcess::errors() const { return readFile(errPath); }
+
+std::string GameProcess::uniformComplaints() const {
+    // SFML writes one line 'Uniform "name" not found in shader' per name it cannot find.
+    std::string complaints;
+    std::istringstream lines(errors());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("not found in shader") != std::string::npos)
+            complaints += line + "\n";
+    return complaints;
+}
 
 RegionStats regionStats(const sf::Image& image, const sf::IntRect& region) {
     RegionStats stats;
@@ -496,6 +533,83 @@ double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
     return text == 0 ? 0.0 : static_cast<double>(differ) / text;
 }
 
+int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale, sf::Image* seen) {
+    std::vector<bool> occupied(kSlotCount,
+                               true); // nothing seen yet counts as old
+    int slot = -1;
+    waitUntil(
+        [&] {
+            const sf::Image shot = game.screenshot();
+            for (int s = 0; s < kSlotCount; ++s) {
+                const bool now = targetAt(shot, s, scale) != TargetKind::Empty;
+                if (now && !occupied[s])
+                    slot = s;
+                occupied[s] = now;
+            }
+            if (slot >= 0 && seen != nullptr)
+                *seen = shot;
+            return slot >= 0;
+        },
+        timeoutSeconds);
+    return slot;
+}
+
+namespace {
+
+// The score's white text as a mask, from a window showing the view scaled by `scale`.
+std::vector<bool> scoreMask(const sf::Image& shot, float scale) {
+    const sf::IntRect view{40, 40, 400, 60}; // "SCORE <n>"
+    const auto scaled = [scale](int pixels) { return static_cast<int>(pixels * scale); };
+    return textMask(shot, {scaled(view.left), scaled(view.top), scaled(view.width),
+                           scaled(view.height)});
+}
+
+// True when the score's text changed, the HUD still showing (the game-over screen has none).
+bool scoreChanged(const std::vector<bool>& before, const std::vector<bool>& after) {
+    int differ = 0, text = 0, textBefore = 0, textAfter = 0;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        differ += before[i] != after[i] ? 1 : 0;
+        text += (before[i] || after[i]) ? 1 : 0;
+        textBefore += before[i] ? 1 : 0;
+        textAfter += after[i] ? 1 : 0;
+    }
+    return text > 0 && differ * 10 > text && textAfter * 2 > textBefore;
+}
+
+} // namespace
+
+HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale, int attempts) {
+    constexpr int kMostRestarts = 3;
+    int restarts = 0;
+    HitAttempts result;
+    while (result.clicks < attempts && !result.scored) {
+        sf::Image seen;
+        const int slot = waitForNewTarget(game, 10.0, scale, &seen);
+        if (slot < 0) {
+            // Escapes while the clicks came too late may have ended the round: play another.
+            const sf::IntRect title(static_cast<int>(600 * scale), static_cast<int>(200 * scale),
+                                    static_cast<int>(700 * scale), static_cast<int>(160 * scale));
+            if (++restarts > kMostRestarts ||
+                regionStats(game.screenshot(), title).brightShare <= 0.05)
+                return result;
+            game.click(static_cast<int>(std::lround(974 * scale)),
+                       static_cast<int>(std::lround(694 * scale)));
+            game.moveMouse(rest.x, rest.y);
+            continue;
+        }
+        // The look that found the target is the score before the click: no time lost.
+        const std::vector<bool> before = scoreMask(seen, scale);
+        const sf::Vector2i centre = slotCentre(slot);
+        game.click(static_cast<int>(std::lround(centre.x * scale)),
+                   static_cast<int>(std::lround(centre.y * scale)));
+        game.moveMouse(rest.x, rest.y);
+        ++result.clicks;
+        result.scored = waitUntil(
+            [&] { return scoreChanged(before, scoreMask(game.screenshot(), scale)); }, 5.0);
+    }
+    return result;
+}
+
 bool gameOverShows(const sf::Image& shot) {
     return regionStats(shot, {600, 200, 700, 160}).brightShare > 0.05;
 }
@@ -535,6 +649,13 @@ Recording readWav(const std::string& path) {
         at = body + length + (length & 1);
     }
     return recording;
+}
+
+double recordedSeconds(const std::string& path) {
+    const Recording recording = readWav(path);
+    return recording.sampleRate == 0
+               ? 0.0
+               : static_cast<double>(recording.samples.size()) / recording.sampleRate;
 }
 
 std::vector<float> decodeTrack(const std::string& path, double from, double seconds,

@@ -90,6 +90,9 @@ public:
     void releaseButton(unsigned button);
 
     sf::Image screenshot();
+    // The system cursor as the X server shows it over the window: false when it is hidden (a fully
+    // transparent image). Screenshots never show the cursor.
+    bool cursorShows();
     void resizeWindow(unsigned width, unsigned height);
     void minimise(); // as the window manager's minimise button does
     void restore();
@@ -104,6 +107,8 @@ public:
 
     std::string output() const; // everything the game wrote to standard output so far
     std::string errors() const; // everything the game wrote to standard error so far
+    // SFML's complaints about uniforms that a background shader lacks, on standard error.
+    std::string uniformComplaints() const;
 
 private:
     void* display = nullptr; // Display*
@@ -132,7 +137,21 @@ enum class TargetKind { Empty, Enemy, Ally };
 // What stands on a slot, told by its colours (the enemy red-orange, the ally's shield deep blue),
 // on a screenshot of a window that shows the view scaled by `scale`.
 TargetKind targetAt(const sf::Image& shot, int slot, float scale = 1.f);
-int firstTarget(const sf::Image& shot, float scale = 1.f); // -1 when no slot holds one
+int firstTarget(const sf::Image& shot,
+                float scale = 1.f); // -1 when no slot holds one
+// Waits for a target to arrive on a slot that was empty at the previous look, so that most of
+// its 3 s of life is still ahead; -1 when none came in time.
+int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale = 1.f,
+                     sf::Image* seen = nullptr);
+// Clicks fresh targets until a click changes the score on the HUD, at most `attempts` times: on a
+// busy machine a click can come after the target's life has run out. The pointer goes back to
+// `rest` (window pixels) after each click; a round lost meanwhile is restarted.
+struct HitAttempts {
+    int clicks = 0;
+    bool scored = false;
+};
+HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale = 1.f,
+                       int attempts = 5);
 // The white text of a region, as a mask: the animated background behind it drops out.
 std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region);
 // Share of text pixels that differ between two masks.
@@ -147,6 +166,8 @@ struct Recording {
     std::vector<float> samples; // mono, -1..1
 };
 Recording readWav(const std::string& path);
+// Seconds of sound in a recording so far (the wave file grows as the game plays).
+double recordedSeconds(const std::string& path);
 // Mono mix of `seconds` of an audio file starting at `from`, resampled to `sampleRate`.
 std::vector<float> decodeTrack(const std::string& path, double from, double seconds,
                                unsigned sampleRate);

@@ -1,5 +1,4 @@
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -13,23 +12,65 @@ const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
 const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
 const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
 const sf::IntRect kHudRegion{40, 40, 1880, 60};
+const sf::IntRect kScoreRegion{40, 40, 400, 60};
+const sf::IntRect kTitleRegion{825, 300, 300, 75};
+constexpr double kMenuAgainSeconds = 2.5; // after game over, where its menu music is looked for
+constexpr int kMinHudTextPixels = 300;    // "SCORE 0" and "X 3" cover about 900
+// At the starting pace at most two targets show at once, and where the start background's two
+// curtains cross a slot it can pass for an ally; a flood fills the field within a second.
+constexpr int kFloodTargets = 6;
+// Seconds of a round while the first background shows; the second's red rings pass for enemies.
+constexpr double kFirstBackgroundSeconds = 35.0;
+// View pixels from a slot's aim point to the half-way point to its vertical neighbour's: within
+// the 200 px reach of both.
+constexpr int kReachRows = 150;
+
+int textPixels(const std::vector<bool>& mask) {
+    int count = 0;
+    for (bool on : mask)
+        count += on ? 1 : 0;
+    return count;
+}
+
+int targetCount(const sf::Image& shot) {
+    int targets = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        targets += targetAt(shot, slot) != TargetKind::Empty ? 1 : 0;
+    return targets;
+}
+
+bool titleShows(const sf::Image& shot) {
+    return regionStats(shot, kTitleRegion).brightShare > 0.03;
+}
 
 class Round : public ::testing::Test {
 protected:
+    // Starts the game, checks the start screen's cursor, clicks the button and waits for the
+    // round's first frame, whose HUD ("SCORE 0" and "X 3") it keeps.
     void startRound(const std::string& recordTo = "") {
         started = Clock::now();
         game =
             std::make_unique<GameProcess>(gameOptions(server.display, "", recordTo), scratch.path);
-        ASSERT_TRUE(game->waitForWindow());
+        ASSERT_TRUE(game->waitForWindow()) << "no game window";
+        game->moveMouse(kParking.x, kParking.y);
+        EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
+            << "the system cursor is hidden on the start screen";
         game->click(kStartButton.x, kStartButton.y);
         game->moveMouse(kParking.x, kParking.y);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const sf::Image shot = game->screenshot();
+                freshHud = textMask(shot, kHudRegion);
+                return !titleShows(shot) && textPixels(freshHud) > kMinHudTextPixels;
+            },
+            10.0))
+            << "no playing frame with its score and lives after the click on the "
+               "start button";
     }
 
-    // Waits for a target to show on any slot; -1 when none came.
-    int waitForTarget(double timeoutSeconds) {
-        int slot = -1;
-        waitUntil([&] { return (slot = firstTarget(game->screenshot())) >= 0; }, timeoutSeconds);
-        return slot;
+    void expectCursorHidden(const char* when) {
+        EXPECT_TRUE(waitUntil([&] { return !game->cursorShows(); }, 5.0))
+            << "the system cursor shows over the crosshair " << when;
     }
 
     void closeGame() {
@@ -41,31 +82,17 @@ protected:
     TempDir scratch;
     Clock::time_point started;
     std::unique_ptr<GameProcess> game;
+    std::vector<bool> freshHud;
 };
 
 TEST_F(Round, HitEscapesGameOverAndRestart) {
     const std::string wav = scratch.path + "/audio.wav";
-    startRound(wav);
-    // The first playing frame's HUD, once the game has taken the start click.
-    std::vector<bool> freshHud;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const sf::Image shot = game->screenshot();
-            freshHud = textMask(shot, kHudRegion);
-            return regionStats(shot, kHudRegion).brightShare > 0.005;
-        },
-        10.0))
-        << "no HUD after the start click";
+    ASSERT_NO_FATAL_FAILURE(startRound(wav));
+    expectCursorHidden("while playing");
 
-    const int slot = waitForTarget(10.0);
-    ASSERT_GE(slot, 0) << "no target appeared";
-    const sf::Vector2i target = slotCentre(slot);
-    game->click(target.x, target.y);
-    game->moveMouse(kParking.x, kParking.y);
-    EXPECT_TRUE(waitUntil(
-        [&] { return maskDifference(freshHud, textMask(game->screenshot(), kHudRegion)) > 0.2; },
-        2.0))
-        << "the score on the HUD did not change after the hit";
+    const HitAttempts hit = hitATarget(*game, kParking);
+    ASSERT_TRUE(hit.scored) << "none of " << hit.clicks
+                            << " clicks on a fresh target changed the score on the HUD";
 
     // Hands off: enemies escape one by one until the third takes the last life.
     bool savedPlaying = false;
@@ -73,65 +100,134 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     ASSERT_TRUE(waitUntil(
         [&] {
             const sf::Image shot = game->screenshot();
-            int targets = 0;
-            for (int slot = 0; slot < kSlotCount; ++slot)
-                targets += targetAt(shot, slot) != TargetKind::Empty ? 1 : 0;
-            if (!savedPlaying && (targets >= 2 || secondsSince(started) > 15.0)) {
+            if (!savedPlaying && (targetCount(shot) >= 2 || secondsSince(started) > 15.0)) {
                 saveShot(shot, "playing.png");
                 savedPlaying = true;
             }
             gameOverAt = secondsSince(started);
-            return gameOverShows(shot);
+            if (!gameOverShows(shot))
+                return false;
+            saveShot(shot, "game-over.png");
+            return true;
         },
         90.0))
         << "the game-over screen never showed";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    saveShot(game->screenshot(), "game-over.png");
+    EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
+        << "the system cursor is hidden on the game-over screen";
 
+    // The restart brings the round music back: first let the recording hold the menu music's new
+    // start alone.
+    EXPECT_TRUE(
+        waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; }, 20.0))
+        << "the recording stopped";
     game->click(kRestartButton.x, kRestartButton.y);
     game->moveMouse(kParking.x, kParking.y);
-    EXPECT_TRUE(waitUntil([&] { return !gameOverShows(game->screenshot()); }, 5.0));
     // A new round: "SCORE 0" and "X 3" again, exactly as the first round began.
-    EXPECT_LT(maskDifference(freshHud, textMask(game->screenshot(), kHudRegion)), 0.05);
+    double difference = 1.0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const sf::Image shot = game->screenshot();
+            difference = maskDifference(freshHud, textMask(shot, kHudRegion));
+            return !gameOverShows(shot) && difference < 0.05;
+        },
+        10.0))
+        << "after the restart click the HUD does not read as a new round's (" << difference
+        << " of its text differs)";
+    expectCursorHidden("in the new round");
     closeGame();
 
     const std::string out = game->output();
     EXPECT_EQ(countOf(out, "eliminado"), 3) << out;
     EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1) << out;
+    // Start screen, playing and game over: every uniform the frames set reached its shader.
+    EXPECT_EQ(game->uniformComplaints(), "");
 
     // At game over the menu music starts again from its beginning.
     const Recording recording = readWav(wav);
     ASSERT_GT(recording.sampleRate, 0u);
+    // The excerpt starts after the last escape's sound (0.74 s), which is heard at the same time.
     const auto menuStart =
-        decodeTrack(runtimeDir() + "/sounds/menu.ogg", 0.5, 0.2, recording.sampleRate);
-    const Match again = findExcerpt(recording, menuStart, gameOverAt - 2.0, gameOverAt + 2.0);
+        decodeTrack(runtimeDir() + "/sounds/menu.ogg", 1.0, 0.2, recording.sampleRate);
+    const Match again =
+        findExcerpt(recording, menuStart, gameOverAt - 1.5, gameOverAt + kMenuAgainSeconds - 0.2);
     EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
 }
 
+// A click is one hit: after it the pointer stays where it clicked, and a target that comes within
+// its reach later is not hit by that old press. The still pointer reaches two slots, and a target
+// lands on one of them only by chance, so rounds are played, lost and restarted until one has.
 TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
-    startRound();
-    const int slot = waitForTarget(10.0);
-    ASSERT_GE(slot, 0) << "no target appeared";
-    const sf::Vector2i target = slotCentre(slot);
-    game->click(target.x, target.y);
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    Clock::time_point roundStart = Clock::now();
+    int clicks = 0, scoreChanges = 0, rounds = 1;
+    bool underStillPointer = false;
+    const Clock::time_point begun = Clock::now();
+    while (!underStillPointer && secondsSince(begun) < 240.0) {
+        const int slot = waitForNewTarget(*game, 10.0);
+        if (slot < 0) {
+            ASSERT_TRUE(gameOverShows(game->screenshot())) << "no target came for 10 s";
+            game->click(kRestartButton.x, kRestartButton.y);
+            roundStart = Clock::now();
+            ++rounds;
+            continue;
+        }
+        // Click half-way to the vertical neighbour: the one slot is hit, both stay in reach.
+        const int neighbour = slot < 4 ? slot + 4 : slot - 4;
+        const sf::Vector2i aim = slotCentre(slot);
+        const sf::Vector2i still{aim.x, aim.y + (neighbour > slot ? kReachRows : -kReachRows)};
+        const std::vector<bool> scoreBefore = textMask(game->screenshot(), kScoreRegion);
+        game->click(still.x, still.y);
+        ++clicks;
+        if (waitUntil(
+                [&] {
+                    return maskDifference(scoreBefore, textMask(game->screenshot(), kScoreRegion)) >
+                           0.1;
+                },
+                5.0))
+            ++scoreChanges;
+        ASSERT_TRUE(
+            waitUntil([&] { return targetAt(game->screenshot(), slot) == TargetKind::Empty; }, 5.0))
+            << "the clicked target on slot " << slot << " is still there";
 
-    // The pointer stays on the slot; a target that later appears under it is not hit.
-    bool over = false;
-    const bool appeared = waitUntil(
-        [&] {
-            const sf::Image shot = game->screenshot();
-            over = gameOverShows(shot);
-            return over || targetAt(shot, slot) != TargetKind::Empty;
-        },
-        25.0);
-    if (appeared && !over) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_NE(targetAt(game->screenshot(), slot), TargetKind::Empty)
-            << "a target under the still pointer was hit without a click";
+        // Hands off, pointer still, until a target comes within its reach or the round is lost.
+        // Targets are told by colour, so only while the first background shows, and only a slot
+        // seen empty first counts (the background can pass for an ally where its curtains cross).
+        bool seenEmpty[2] = {false, false};
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const sf::Image shot = game->screenshot();
+                if (gameOverShows(shot))
+                    return true;
+                if (secondsSince(roundStart) > kFirstBackgroundSeconds)
+                    return false;
+                const int targets = targetCount(shot);
+                EXPECT_LE(targets, kFloodTargets)
+                    << "a flood of spawns: " << targets << " targets at once";
+                const int reached[2] = {slot, neighbour};
+                for (int i = 0; i < 2; ++i) {
+                    const bool occupied = targetAt(shot, reached[i]) != TargetKind::Empty;
+                    underStillPointer = underStillPointer || (occupied && seenEmpty[i]);
+                    seenEmpty[i] = seenEmpty[i] || !occupied;
+                }
+                return underStillPointer || targets > kFloodTargets;
+            },
+            90.0))
+            << "the round went on for 90 s with neither a target under the pointer "
+               "nor game over";
+        ASSERT_FALSE(HasFailure());
+        if (!underStillPointer) {
+            game->click(kRestartButton.x, kRestartButton.y);
+            roundStart = Clock::now();
+            ++rounds;
+        }
     }
     closeGame();
-    const std::string out = game->output();
-    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1) << out;
+    const int hits = countOf(game->output(), "Enemy") + countOf(game->output(), "Ally");
+    EXPECT_TRUE(underStillPointer) << "in " << rounds << " rounds no target came within reach of "
+                                   << "the still pointer, so nothing was shown";
+    EXPECT_EQ(hits, scoreChanges) << "the game counted " << hits << " hits for " << clicks
+                                  << " clicks, of which " << scoreChanges
+                                  << " changed the score: a target was hit without a click";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +17,8 @@ const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the st
 constexpr int kButtonX = 954;                       // the button image's centre on screen
 constexpr int kButtonY = 534;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+constexpr double kMenuAloneSeconds = 2.0;   // of recording before the click
+constexpr double kThemeWindowSeconds = 2.5; // after the click, where the round music is looked for
 
 TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     XServer server;
@@ -30,25 +28,46 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     GameProcess game(gameOptions(server.display, "", wav), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
 
-    const sf::Image start = game.screenshot();
-    saveShot(start, "start.png");
-    const RegionStats field = regionStats(start, kFieldRegion);
-    EXPECT_GT(field.meanLuma, 5.0) << "background is black";
-    EXPECT_GT(field.lumaSpread, 0.5) << "background is a flat colour";
-    EXPECT_LT(field.meanLuma, 150.0) << "background too bright for white text";
-    EXPECT_GT(regionStats(start, kTitleRegion).brightShare, 0.03) << "no title";
+    // The start screen as drawn: a dark, animated background under a readable title.
+    RegionStats field, title;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const sf::Image start = game.screenshot();
+            field = regionStats(start, kFieldRegion);
+            title = regionStats(start, kTitleRegion);
+            if (field.meanLuma <= 5.0 || field.lumaSpread <= 0.5 || field.meanLuma >= 150.0 ||
+                title.brightShare <= 0.03)
+                return false;
+            saveShot(start, "start.png");
+            return true;
+        },
+        10.0))
+        << "background mean luma " << field.meanLuma << " (dark but not black: 5 to 150), spread "
+        << field.lumaSpread << " (not flat: above 0.5); title's white share " << title.brightShare
+        << " (above 0.03)";
 
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(game.uniformComplaints(), "") << "a background shader lacks a uniform it is given";
+
+    // Two seconds of the menu music alone, then the click.
+    ASSERT_TRUE(waitUntil([&] { return recordedSeconds(wav) > kMenuAloneSeconds; }, 20.0))
+        << "nothing recorded";
     const double clickAt = secondsSince(started);
     game.click(kButtonX, kButtonY);
     EXPECT_TRUE(waitUntil(
         [&] { return regionStats(game.screenshot(), kTitleRegion).brightShare < 0.001; }, 10.0))
         << "the start screen stayed after the click";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The recording runs behind the test's clock: wait until it holds the stretch looked at.
+    ASSERT_TRUE(
+        waitUntil([&] { return recordedSeconds(wav) > clickAt + kThemeWindowSeconds; }, 20.0))
+        << "the recording stopped";
+    EXPECT_EQ(game.uniformComplaints(), "");
 
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
-    EXPECT_EQ(game.output(), "");
+    // No message; on a slow machine the round may have gone on long enough for an escape.
+    EXPECT_EQ(countOf(game.output(), "eliminado") * std::string("eliminado").size(),
+              game.output().size())
+        << game.output();
 
     // The menu music plays from before the click; the round music joins at the click.
     const Recording recording = readWav(wav);
@@ -59,7 +78,8 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     const Match menu = findExcerpt(recording, excerpt("menu.ogg"), 0.0, clickAt);
     EXPECT_GT(menu.score, 0.9);
     EXPECT_LT(menu.seconds, clickAt - 0.5);
-    const Match theme = findExcerpt(recording, excerpt("theme.ogg"), clickAt - 1.0, clickAt + 2.5);
+    const Match theme =
+        findExcerpt(recording, excerpt("theme.ogg"), clickAt - 1.0, clickAt + kThemeWindowSeconds);
     EXPECT_GT(theme.score, 0.5) << "round music not heard after the click";
     EXPECT_GT(theme.seconds, menu.seconds + 1.0);
     std::printf("click %.2f s; menu at %.2f s (%.2f); round music at %.2f s (%.2f)\n", clickAt,

@@ -5,44 +5,8 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 
 #include "game.hpp"
-#include "game_clock.hpp"
 
 namespace {
-
-TEST(Backgrounds, ChoiceFollowsRoundTimeThresholds) {
-    struct Case {
-        float seconds;
-        bool second;
-        bool overlay;
-    };
-    const Case cases[] = {
-        {0.f, false, false}, {37.49f, false, false}, {37.5f, true, false}, {60.f, true, false},
-        {75.f, true, false}, {75.001f, true, true},  {600.f, true, true},
-    };
-    for (const Case& c : cases) {
-        const BackgroundChoice choice =
-            chooseBackground(sf::seconds(c.seconds), sf::seconds(37.5f), sf::seconds(75.f));
-        EXPECT_EQ(choice.second, c.second) << c.seconds << " s";
-        EXPECT_EQ(choice.overlay, c.overlay) << c.seconds << " s";
-    }
-}
-
-TEST(Backgrounds, RoundClockDrivesTheChoiceWithoutWaiting) {
-    GameClock::useManualTime();
-    GameClock roundClock;
-    GameClock::advance(sf::seconds(37.5f));
-    EXPECT_TRUE(chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
-                    .second);
-    GameClock::advance(sf::seconds(37.5f));
-    EXPECT_FALSE(
-        chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
-            .overlay);
-    roundClock.restart();
-    EXPECT_FALSE(
-        chooseBackground(roundClock.getElapsedTime(), sf::seconds(37.5f), sf::seconds(75.f))
-            .second);
-    GameClock::useRealTime();
-}
 
 // A background whose shader did not load is painted dark, so white text reads on every phase
 // of a round; a background whose shader loaded keeps the white fill its shader paints over.

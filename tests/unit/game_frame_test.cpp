@@ -1,0 +1,650 @@
+// The game's own frames: the real Game in a real window, its clocks on manual time, each frame's
+// events handed to the screens as the frame loop hands them, and what the frame shows read back
+// before it is displayed. One table of scenarios, each a run of frames with what must hold after
+// each of them.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include "allied.hpp"
+#include "game.hpp"
+#include "game_clock.hpp"
+#include "target_fixtures.hpp"
+
+namespace {
+
+const sf::Time kFrameTime = sf::microseconds(16667); // one frame at the cap of 60
+constexpr unsigned kSeed = 7;                        // the same coin flips on every run
+
+// Places in the 1920 x 1080 window, which shows the view 1:1.
+const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
+const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
+const sf::Vector2i kNowhere{10, 10};         // far from every button and slot
+// Inside the restart button and within 200 px of a target on slot 5.
+const sf::Vector2i kRestartButtonNearSlot5{940, 660};
+const sf::Vector2f kAimOffset{50.f, 50.f}; // from a target's top-left corner to its aim point
+// The window is moved so that the pointer, parked at the screen's corner, lies outside it: the
+// crosshair and the trail are then drawn off the frame, and cover nothing that is looked at.
+const sf::Vector2i kWindowPosition{300, 300};
+
+// --- Probe backgrounds ---------------------------------------------------------------------------
+// Each shader is replaced by a probe that paints what it was given: red says which shader ran,
+// green the time it got (128 s across the channel), blue the resolution it got (4096 px across
+// the channel): its width in the frame's left strip, its height everywhere else. The overlay's
+// probe leaves a bottom strip transparent, so the background under it shows there.
+constexpr int kLeftStrip = 30;    // window pixels
+constexpr int kBottomStrip = 100; // window pixels
+constexpr float kTimeScale = 128.f;
+constexpr float kSizeScale = 4096.f;
+
+enum class Shader { Start = 1, Second = 2, Overlay = 3 };
+
+std::string probeSource(const char* time, const char* resolution, Shader id, bool seeThrough) {
+    std::ostringstream glsl;
+    glsl << std::fixed; // GLSL 1.10 wants a point in every float
+    glsl << "uniform float " << time << ";\nuniform vec2 " << resolution << ";\n"
+         << "void main() {\n"
+         << "    float size = gl_FragCoord.x < " << static_cast<float>(kLeftStrip) << " ? "
+         << resolution << ".x : " << resolution << ".y;\n"
+         << "    float alpha = gl_FragCoord.y < " << static_cast<float>(kBottomStrip) << " ? "
+         << (seeThrough ? "0.0" : "1.0") << " : 1.0;\n"
+         << "    gl_FragColor = vec4(" << static_cast<int>(id) / 4.f << ", " << time << " / "
+         << kTimeScale << ", size / " << kSizeScale << ", alpha);\n"
+         << "}\n";
+    return glsl.str();
+}
+
+// Where the background is read: the main area and the left strip, above and in the bottom strip.
+const sf::Vector2i kMainPoint{1850, 300};
+const sf::Vector2i kStripPoint{15, 300};
+const sf::Vector2i kBottomMainPoint{1850, 1040};
+const sf::Vector2i kBottomStripPoint{15, 1040};
+
+enum class Background { First, Second, Overlay };
+const char* name(Background b) {
+    return b == Background::First    ? "the first"
+           : b == Background::Second ? "the second"
+                                     : "the overlay";
+}
+
+sf::Color probeColour(Shader id, sf::Time time, float size) {
+    const auto channel = [](float share) {
+        return static_cast<sf::Uint8>(std::lround(std::min(share, 1.f) * 255.f));
+    };
+    return {channel(static_cast<int>(id) / 4.f), channel(time.asSeconds() / kTimeScale),
+            channel(size / kSizeScale)};
+}
+
+bool near(sf::Color a, sf::Color b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string describe(sf::Color c) {
+    const auto shader = std::lround(c.r * 4 / 255.f);
+    std::ostringstream text;
+    text << "shader " << shader << ", time " << c.g * kTimeScale / 255.f << " s, size "
+         << c.b * kSizeScale / 255.f << " px";
+    return text.str();
+}
+
+// --- Screens and what each shows -----------------------------------------------------------------
+enum class Screen { Start, Playing, GameOver };
+const char* name(Screen s) {
+    return s == Screen::Start ? "start" : s == Screen::Playing ? "playing" : "game over";
+}
+
+struct Region {
+    const char* what;
+    sf::IntRect area;
+    double minDrawn;  // share of pixels that differ from the background when it shows
+    double minBright; // share of white pixels (the texts, the buttons' upper layer) when it shows
+};
+// Thresholds near a third of what the real images and texts cover. A button is two layers: the
+// lower one covers about half of its square, the white upper one about a tenth.
+const Region kTitle{"the title", {830, 305, 290, 65}, 0.07, 0.05};
+const Region kStartButtonImage{"the start button", {909, 489, 90, 90}, 0.3, 0.04};
+const Region kScoreHud{"the score", {40, 45, 260, 50}, 0.03, 0.02};
+const Region kLivesHud{"the lives", {1690, 45, 200, 60}, 0.02, 0.01};
+const Region kFinalScore{"the final score", {700, 400, 600, 70}, 0.04, 0.03};
+const Region kRestartButtonImage{"the restart button", {929, 649, 90, 90}, 0.3, 0.04};
+
+// What a screen draws, and where it must leave the background alone. The game-over title
+// reaches into the start screen's title, so that one is not looked at there.
+struct Look {
+    std::vector<Region> shows;
+    std::vector<Region> blank;
+};
+Look lookOf(Screen s) {
+    switch (s) {
+    case Screen::Start:
+        return {{kTitle, kStartButtonImage},
+                {kScoreHud, kLivesHud, kFinalScore, kRestartButtonImage}};
+    case Screen::Playing:
+        return {{kScoreHud, kLivesHud},
+                {kTitle, kStartButtonImage, kFinalScore, kRestartButtonImage}};
+    case Screen::GameOver:
+        return {{kFinalScore, kRestartButtonImage}, {kStartButtonImage, kScoreHud, kLivesHud}};
+    }
+    return {};
+}
+
+double drawnShare(const sf::Image& frame, const sf::IntRect& area, sf::Color background) {
+    int differ = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x)
+            differ += near(frame.getPixel(x, y), background, 8) ? 0 : 1;
+    return static_cast<double>(differ) / (area.width * area.height);
+}
+
+double brightShare(const sf::Image& frame, const sf::IntRect& area) {
+    int bright = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            const sf::Color c = frame.getPixel(x, y);
+            bright += (c.r > 200 && c.g > 200 && c.b > 200) ? 1 : 0;
+        }
+    return static_cast<double>(bright) / (area.width * area.height);
+}
+
+// --- Frames --------------------------------------------------------------------------------------
+// A pointer position for an input: a fixed point, or the aim point of the newest live target.
+struct Where {
+    std::optional<sf::Vector2i> point;
+};
+const Where kNewestTarget{};
+Where at(sf::Vector2i point) { return {point}; }
+
+struct Input {
+    sf::Event::EventType type;
+    Where where;
+    sf::Mouse::Button button;
+};
+
+// A round time set by one of the Game's own background thresholds.
+enum class Threshold { Lv2, Lv3 };
+struct Moment {
+    Threshold threshold;
+    sf::Time offset;
+};
+
+using Setup = std::function<void(Game&, PlayObjects&)>;
+
+struct Frame {
+    sf::Time advance = kFrameTime;
+    std::optional<Moment> moment; // instead of `advance`
+    Setup setup;                  // state of play set before the time moves on to this frame
+    std::vector<Input> inputs;
+    int repeat = 1;
+    // What must hold after the frame.
+    std::optional<Screen> screen;
+    std::optional<Background> background;
+    std::optional<int> score, lives, targets, spawned, hits, escapes;
+    std::optional<std::pair<std::string, std::string>> hud;
+    bool bothKindsSoFar = false;
+
+    Frame& press(Where w, sf::Mouse::Button b = sf::Mouse::Left) {
+        inputs.push_back({sf::Event::MouseButtonPressed, w, b});
+        return *this;
+    }
+    Frame& release(Where w) {
+        inputs.push_back({sf::Event::MouseButtonReleased, w, sf::Mouse::Left});
+        return *this;
+    }
+    Frame& move(Where w) {
+        inputs.push_back({sf::Event::MouseMoved, w, sf::Mouse::Left});
+        return *this;
+    }
+    Frame& with(Setup s) {
+        setup = std::move(s);
+        return *this;
+    }
+    Frame& times(int n) {
+        repeat = n;
+        return *this;
+    }
+    Frame& shows(Screen s) {
+        screen = s;
+        return *this;
+    }
+    Frame& over(Background b) {
+        background = b;
+        return *this;
+    }
+    Frame& scoreIs(int n) {
+        score = n;
+        return *this;
+    }
+    Frame& livesAre(int n) {
+        lives = n;
+        return *this;
+    }
+    Frame& targetsLive(int n) {
+        targets = n;
+        return *this;
+    }
+    Frame& spawns(int n) {
+        spawned = n;
+        return *this;
+    }
+    Frame& hitsTargets(int n) {
+        hits = n;
+        return *this;
+    }
+    Frame& escapesAre(int n) {
+        escapes = n;
+        return *this;
+    }
+    Frame& hudReads(const char* scoreLine, const char* livesLine) {
+        hud = {{scoreLine, livesLine}};
+        return *this;
+    }
+    Frame& bothKinds() {
+        bothKindsSoFar = true;
+        return *this;
+    }
+};
+
+Frame after(float seconds) {
+    Frame f;
+    f.advance = sf::seconds(seconds);
+    return f;
+}
+Frame nextFrame() { return Frame(); }
+Frame atRoundTime(Threshold threshold, sf::Time offset = sf::Time::Zero) {
+    Frame f;
+    f.moment = Moment{threshold, offset};
+    return f;
+}
+
+// States of play a round reaches, set directly.
+sf::Vector2f slotCorner(int slot) {
+    return {325.f + 400.f * (slot % 4), 200.f + 300.f * (slot / 4)};
+}
+sf::Vector2i slotAim(int slot) { return sf::Vector2i(slotCorner(slot) + kAimOffset); }
+
+void addEnemyOn(PlayObjects& play, int slot) {
+    play.level.spawnEnemy();
+    play.level.agents.back()->sprite.setPosition(slotCorner(slot));
+}
+// A leftover enemy on slot 5, within reach of a press on the start button.
+const Setup kEnemyUnderStartButton = [](Game&, PlayObjects& play) { addEnemyOn(play, 5); };
+const Setup kEnemyOnSlot5 = kEnemyUnderStartButton;
+const Setup kEnemyOnSlot6 = [](Game&, PlayObjects& play) { addEnemyOn(play, 6); };
+// One life left and one enemy alone on the field, far from the buttons, about to escape.
+const Setup kLastLifeAboutToGo = [](Game&, PlayObjects& play) {
+    play.level.agents.clear();
+    play.level.lives = 1;
+    addEnemyOn(play, 0);
+};
+// The same, with a second enemy on slot 5 under the restart button's place.
+const Setup kLastLifeAboutToGoAndEnemyOnSlot5 = [](Game& game, PlayObjects& play) {
+    kLastLifeAboutToGo(game, play);
+    addEnemyOn(play, 5);
+};
+
+struct Scenario {
+    const char* name;
+    std::vector<Frame> frames;
+};
+
+const Scenario kScenarios[] = {
+    {"StartScreenTakesAPressOfAnyButtonOnTheButtonOnly",
+     {
+         after(10.f).shows(Screen::Start).over(Background::First),
+         nextFrame().press(at(kNowhere)).move(at(kStartButton)).shows(Screen::Start),
+         nextFrame().release(at(kStartButton)).shows(Screen::Start),
+         // Before the first round the round clock runs from the start of the game.
+         atRoundTime(Threshold::Lv2).shows(Screen::Start).over(Background::Second),
+         // A press followed by a move in the same frame still counts; the spawn clock has run
+         // since the game began, so the first target comes in the round's first frame.
+         nextFrame()
+             .press(at(kStartButton), sf::Mouse::Right)
+             .move(at(kNowhere))
+             .shows(Screen::Playing)
+             .over(Background::First)
+             .spawns(1)
+             .hudReads("SCORE 0", "X 3"),
+     }},
+    {"ThePressThatStartsARoundHitsNothing",
+     {
+         after(1.f)
+             .with(kEnemyUnderStartButton)
+             .press(at(kStartButton))
+             .shows(Screen::Playing)
+             .hitsTargets(0)
+             .scoreIs(0)
+             .targetsLive(1),
+         nextFrame().hitsTargets(0).targetsLive(1),
+     }},
+    {"EveryPressOfAFrameReachesTheTargetsInOrderAndOnlyOnce",
+     {
+         after(1.f).press(at(kStartButton)).shows(Screen::Playing).spawns(0),
+         after(2.1f).spawns(1).targetsLive(1),
+         nextFrame()
+             .press(kNewestTarget)
+             .release(kNewestTarget)
+             .hitsTargets(1)
+             .targetsLive(0)
+             .spawns(0),
+         nextFrame().with(kEnemyOnSlot5).press(at(slotAim(5))).move(at(kNowhere)).hitsTargets(1),
+         // The pointer stays put and nothing is pressed: the last press is not handed again.
+         nextFrame().with(kEnemyOnSlot5).hitsTargets(0).targetsLive(1),
+         nextFrame()
+             .with(kEnemyOnSlot6)
+             .release(at(slotAim(5)))
+             .move(at(slotAim(5)))
+             .hitsTargets(0)
+             .targetsLive(2),
+         nextFrame()
+             .press(at(slotAim(5)))
+             .release(at(slotAim(5)))
+             .press(at(slotAim(6)))
+             .hitsTargets(2)
+             .targetsLive(0),
+     }},
+    {"ATargetComesWhenTheSpawnClockHasPassedTheIntervalThenTheClockStartsAgain",
+     {
+         after(0.5f).press(at(kStartButton)).shows(Screen::Playing).spawns(0),
+         after(2.6f).spawns(1),
+         nextFrame().spawns(0),
+         after(2.9f).spawns(0),
+         after(0.2f).spawns(1),
+         // Each frame hits the target of the frame before, so the round goes on for 20 spawns.
+         after(3.1f).press(kNewestTarget).times(20).shows(Screen::Playing).spawns(1).hitsTargets(1),
+         nextFrame().bothKinds(),
+     }},
+    {"AfterThePaceDoublesTargetsComeTwiceAsOften",
+     {
+         after(0.5f).press(at(kStartButton)).shows(Screen::Playing),
+         after(37.6f).spawns(1),
+         after(1.6f).spawns(1),
+         after(1.6f).spawns(1),
+     }},
+    {"BackgroundsFollowTheRoundClockAndTheGamesThresholds",
+     {
+         after(5.f).press(at(kStartButton)).shows(Screen::Playing).over(Background::First),
+         atRoundTime(Threshold::Lv2, -kFrameTime).over(Background::First),
+         atRoundTime(Threshold::Lv2).over(Background::Second),
+         atRoundTime(Threshold::Lv3).over(Background::Second),
+         atRoundTime(Threshold::Lv3, sf::microseconds(1)).over(Background::Overlay),
+         // The lost round's clock goes on behind the game-over screen; a new round starts over.
+         after(3.1f).with(kLastLifeAboutToGo).shows(Screen::GameOver).over(Background::Overlay),
+         nextFrame().press(at(kRestartButton)).shows(Screen::Playing).over(Background::First),
+     }},
+    {"TheLastLifeOpensTheGameOverScreenWhoseButtonRestartsFromTheNextFrame",
+     {
+         after(1.f).press(at(kStartButton)).shows(Screen::Playing),
+         // One press hits the enemy on slot 5 as the other escapes with the last life; it lies
+         // on the restart button too, but the game-over screen was not showing when it came.
+         after(3.1f)
+             .with(kLastLifeAboutToGoAndEnemyOnSlot5)
+             .press(at(kRestartButtonNearSlot5))
+             .shows(Screen::GameOver)
+             .hitsTargets(1)
+             .escapesAre(1)
+             .livesAre(0)
+             .scoreIs(50),
+         nextFrame().shows(Screen::GameOver),
+         nextFrame().press(at(kNowhere)).move(at(kRestartButton)).shows(Screen::GameOver),
+         nextFrame().release(at(kRestartButton)).shows(Screen::GameOver),
+         // Any button restarts; the frame that starts the round shows the new round's HUD.
+         nextFrame()
+             .press(at(kRestartButton), sf::Mouse::Middle)
+             .shows(Screen::Playing)
+             .livesAre(3)
+             .scoreIs(0)
+             .targetsLive(0)
+             .hudReads("SCORE 0", "X 3"),
+         nextFrame().shows(Screen::Playing).hitsTargets(0).hudReads("SCORE 0", "X 3"),
+     }},
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+sf::Event toEvent(const Input& input, const PlayObjects& play) {
+    sf::Vector2i point{-1, -1};
+    if (input.where.point)
+        point = *input.where.point;
+    else if (!play.level.agents.empty())
+        point = sf::Vector2i(play.level.agents.back()->sprite.getPosition() + kAimOffset);
+    sf::Event event{};
+    event.type = input.type;
+    if (input.type == sf::Event::MouseMoved)
+        event.mouseMove = {point.x, point.y};
+    else
+        event.mouseButton = {input.button, point.x, point.y};
+    return event;
+}
+
+class GameFrame : public ::testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override {
+        if (!fixtures::haveDisplay())
+            GTEST_SKIP() << "the game's window needs an X display";
+        fixtures::useSilentAudio();
+        GameClock::useManualTime();
+        game = std::make_unique<Game>();
+        game->window.setPosition(kWindowPosition);
+        game->loadResources();
+        backgrounds = std::make_unique<Backgrounds>();
+        testing::internal::CaptureStdout();
+        game->loadShaders();
+        ASSERT_EQ(testing::internal::GetCapturedStdout(), "") << "run from the runtime folder";
+        ASSERT_TRUE(game->startbshader.loadFromMemory(
+            probeSource("u_time", "u_resolution", Shader::Start, false), sf::Shader::Fragment));
+        ASSERT_TRUE(game->bshader.loadFromMemory(
+            probeSource("u_time", "u_resolution", Shader::Second, false), sf::Shader::Fragment));
+        ASSERT_TRUE(game->lv3shader.loadFromMemory(
+            probeSource("time", "resolution", Shader::Overlay, true), sf::Shader::Fragment));
+        std::srand(kSeed);
+        play = std::make_unique<PlayObjects>(game->crosshairTexture, game->crosshairTexture2);
+        game->preparePlay(*play);
+        game->prepareTitle();
+        ASSERT_TRUE(frameTexture.create(game->window.getSize().x, game->window.getSize().y));
+    }
+
+    void TearDown() override {
+        play.reset();
+        backgrounds.reset();
+        game.reset();
+        GameClock::useRealTime();
+    }
+
+    // One frame as the frame loop runs it, with `events` for the window's events; returns what
+    // the targets wrote to standard output.
+    std::string runFrame(const std::vector<sf::Event>& events) {
+        sf::Mouse::setPosition({0, 0}); // the screen's corner, outside the window
+        game->pollEvents();             // the window's own events are not the frame's
+        testing::internal::CaptureStdout();
+        const sf::Time elapsed = game->shaderClock.getElapsedTime();
+        game->setShaderUniforms(elapsed);
+        game->screenLogic(events, elapsed, *play);
+        game->window.clear(sf::Color::Black);
+        game->drawBackground(*backgrounds);
+        game->drawScreen(*play);
+        frameTexture.update(game->window);
+        frame = frameTexture.copyToImage();
+        game->window.display();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    Screen screen() const {
+        return game->startScreen ? Screen::Start
+               : game->playing   ? Screen::Playing
+                                 : Screen::GameOver;
+    }
+
+    void expectBackground(Background expected) {
+        const sf::Time time = game->shaderClock.getElapsedTime();
+        const sf::Vector2u size = game->window.getSize();
+        const Shader base = expected == Background::First ? Shader::Start : Shader::Second;
+        const Shader top = expected == Background::Overlay ? Shader::Overlay : base;
+        const struct {
+            const char* where;
+            sf::Vector2i point;
+            Shader shader;
+            float size;
+        } reads[] = {
+            {"main area", kMainPoint, top, static_cast<float>(size.y)},
+            {"left strip", kStripPoint, top, static_cast<float>(size.x)},
+            {"bottom strip", kBottomMainPoint, base, static_cast<float>(size.y)},
+            {"bottom left corner", kBottomStripPoint, base, static_cast<float>(size.x)},
+        };
+        for (const auto& read : reads) {
+            const sf::Color seen = frame.getPixel(read.point.x, read.point.y);
+            const sf::Color want = probeColour(read.shader, time, read.size);
+            EXPECT_TRUE(near(seen, want, 2))
+                << "background in the " << read.where << ": expected " << name(expected) << " ("
+                << describe(want) << "), the frame shows " << describe(seen);
+        }
+    }
+
+    void expectScreenDrawn(Screen shown) {
+        const sf::Color background = frame.getPixel(kMainPoint.x, kMainPoint.y);
+        const Look look = lookOf(shown);
+        for (const Region& region : look.shows) {
+            EXPECT_GE(drawnShare(frame, region.area, background), region.minDrawn)
+                << region.what << " is not drawn on the " << name(shown) << " screen";
+            EXPECT_GE(brightShare(frame, region.area), region.minBright)
+                << region.what << " is not drawn in full on the " << name(shown) << " screen";
+        }
+        for (const Region& region : look.blank) {
+            const double share = drawnShare(frame, region.area, background);
+            EXPECT_LT(share, 0.001) << region.what << " is drawn on the " << name(shown)
+                                    << " screen (" << share << " of its area)";
+        }
+    }
+
+    void check(const Frame& f, const std::string& out) {
+        const Screen now = screen();
+        EXPECT_EQ(game->startScreen + game->playing + game->gameOver, 1)
+            << "more than one screen or none";
+        if (f.screen) {
+            EXPECT_EQ(name(now), std::string(name(*f.screen))) << "screen";
+        }
+        expectScreenDrawn(now);
+        // Whatever the order of a frame's steps, what it shows is the round as it now stands.
+        const std::string score = std::to_string(play->level.score);
+        if (now == Screen::Playing) {
+            EXPECT_EQ(play->interface.scoreText.getString().toAnsiString(), "SCORE " + score)
+                << "the HUD's score lags behind the round";
+            EXPECT_EQ(play->interface.livesText.getString().toAnsiString(),
+                      "X " + std::to_string(play->level.lives))
+                << "the HUD's lives lag behind the round";
+        }
+        if (now == Screen::GameOver) {
+            EXPECT_EQ(play->interface.finalScoreText.getString().toAnsiString(), score)
+                << "the final score is not the round's";
+        }
+        if (f.background)
+            expectBackground(*f.background);
+        if (f.score) {
+            EXPECT_EQ(play->level.score, *f.score) << "score";
+        }
+        if (f.lives) {
+            EXPECT_EQ(play->level.lives, *f.lives) << "lives";
+        }
+        if (f.targets) {
+            EXPECT_EQ(static_cast<int>(play->level.agents.size()), *f.targets) << "live targets";
+        }
+        if (f.spawned) {
+            EXPECT_EQ(spawnedNow, *f.spawned)
+                << "targets that came in this frame"
+                << (spawnedNow > 1 ? " (several in one frame: a flood of spawns)" : "");
+        }
+        if (f.hits) {
+            EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), *f.hits)
+                << "targets hit in this frame";
+        }
+        if (f.escapes) {
+            EXPECT_EQ(countOf(out, "eliminado"), *f.escapes) << "enemies escaped in this frame";
+        }
+        if (f.hud) {
+            EXPECT_EQ(play->interface.scoreText.getString().toAnsiString(), f.hud->first);
+            EXPECT_EQ(play->interface.livesText.getString().toAnsiString(), f.hud->second);
+        }
+        if (f.bothKindsSoFar) {
+            EXPECT_GT(alliesSpawned, 0) << "no ally among " << enemiesSpawned << " spawns";
+            EXPECT_GT(enemiesSpawned, 0) << "no enemy among " << alliesSpawned << " spawns";
+        }
+    }
+
+    static int countOf(const std::string& text, const std::string& word) {
+        int count = 0;
+        for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            ++count;
+        return count;
+    }
+
+    // Targets born in the frame just run: time stands still within a frame, so their life clocks
+    // still read zero. Targets set up before a frame have aged by its step.
+    void countSpawns() {
+        spawnedNow = 0;
+        for (const auto& agent : play->level.agents) {
+            if (agent->lifeClock.getElapsedTime() != sf::Time::Zero)
+                continue;
+            ++spawnedNow;
+            ++(dynamic_cast<Allied*>(agent.get()) != nullptr ? alliesSpawned : enemiesSpawned);
+        }
+    }
+
+    sf::Time advanceFor(const Frame& f) {
+        if (!f.moment)
+            return f.advance;
+        const sf::Time threshold =
+            f.moment->threshold == Threshold::Lv2 ? game->lv2Time : game->lv3Time;
+        return threshold + f.moment->offset - game->roundClock.getElapsedTime();
+    }
+
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Backgrounds> backgrounds;
+    std::unique_ptr<PlayObjects> play;
+    sf::Texture frameTexture;
+    sf::Image frame;
+    int spawnedNow = 0, alliesSpawned = 0, enemiesSpawned = 0;
+};
+
+TEST_P(GameFrame, Scenario) {
+    const Scenario& scenario = GetParam();
+    int index = 0;
+    for (const Frame& f : scenario.frames) {
+        for (int round = 0; round < f.repeat; ++round) {
+            SCOPED_TRACE("frame " + std::to_string(index) +
+                         (f.repeat > 1 ? " (" + std::to_string(round + 1) + " of " +
+                                             std::to_string(f.repeat) + ")"
+                                       : ""));
+            if (f.setup)
+                f.setup(*game, *play); // at the end of the frame before
+            const sf::Time step = advanceFor(f);
+            ASSERT_GE(step, sf::Time::Zero) << "the frame's round time lies in the past: the "
+                                               "background thresholds are out of order";
+            GameClock::advance(step);
+            std::vector<sf::Event> events;
+            for (const Input& input : f.inputs)
+                events.push_back(toEvent(input, *play));
+            const std::string out = runFrame(events);
+            countSpawns();
+            check(f, out);
+            if (HasFatalFailure())
+                return;
+        }
+        ++index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GameFrame, ::testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
