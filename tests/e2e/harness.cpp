@@ -560,8 +560,8 @@ namespace {
 std::vector<bool> scoreMask(const sf::Image& shot, float scale) {
     const sf::IntRect view{40, 40, 400, 60}; // "SCORE <n>"
     const auto scaled = [scale](int pixels) { return static_cast<int>(pixels * scale); };
-    return textMask(shot, {scaled(view.left), scaled(view.top), scaled(view.width),
-                           scaled(view.height)});
+    return textMask(shot,
+                    {scaled(view.left), scaled(view.top), scaled(view.width), scaled(view.height)});
 }
 
 // True when the score's text changed, the HUD still showing (the game-over screen has none).

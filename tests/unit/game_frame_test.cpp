@@ -20,6 +20,7 @@
 #include "allied.hpp"
 #include "game.hpp"
 #include "game_clock.hpp"
+#include "overlay_pass.hpp"
 #include "target_fixtures.hpp"
 
 namespace {
@@ -442,12 +443,16 @@ protected:
         testing::internal::CaptureStdout();
         game->loadShaders();
         ASSERT_EQ(testing::internal::GetCapturedStdout(), "") << "run from the runtime folder";
+        const std::string second = probeSource("u_time", "u_resolution", Shader::Second, false);
+        const std::string overlay = probeSource("time", "resolution", Shader::Overlay, true);
         ASSERT_TRUE(game->startbshader.loadFromMemory(
             probeSource("u_time", "u_resolution", Shader::Start, false), sf::Shader::Fragment));
-        ASSERT_TRUE(game->bshader.loadFromMemory(
-            probeSource("u_time", "u_resolution", Shader::Second, false), sf::Shader::Fragment));
-        ASSERT_TRUE(game->lv3shader.loadFromMemory(
-            probeSource("time", "resolution", Shader::Overlay, true), sf::Shader::Fragment));
+        ASSERT_TRUE(game->bshader.loadFromMemory(second, sf::Shader::Fragment));
+        ASSERT_TRUE(game->lv3shader.loadFromMemory(overlay, sf::Shader::Fragment));
+        // The last stretch of a round draws the second background and the overlay in one pass.
+        ASSERT_TRUE(game->overlayInOnePass) << "the overlay's one pass did not build";
+        ASSERT_TRUE(game->overlayPassShader.loadFromMemory(overlayPassSource(second, overlay),
+                                                           sf::Shader::Fragment));
         std::srand(kSeed);
         play = std::make_unique<PlayObjects>(game->crosshairTexture, game->crosshairTexture2);
         game->preparePlay(*play);
