@@ -174,7 +174,7 @@ void Game::loadShaders() {
     loadShader(bshader, kBshaderPath);
     loadShader(startbshader, kStartbshaderPath);
     loadShader(lv3shader, kLv3shaderPath);
-    overlayInOnePass = bshader.getNativeHandle() != 0 && lv3shader.getNativeHandle() != 0 &&
+    overlayInOnePass = loaded(bshader) && loaded(lv3shader) &&
                        loadOverlayPass(overlayPassShader, kBshaderPath, kLv3shaderPath);
 }
 
