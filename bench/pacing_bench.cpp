@@ -4,9 +4,11 @@
 // moments, so each click lands at a random point of a frame.
 //
 // Two ways of running the game are compared, interleaved in one run so both see the same machine:
-//   new - the game as it is: frame pacer, drawing warmed up while loading, one-pass overlay;
+//   new - the game as it is: frame pacer (background drawn before the input is read), drawing
+//         warmed up while loading, one-pass overlay, freed memory kept in the process;
 //   old - the way the game ran before them: SFML's frame limit of 60, no warm-up, the overlay
-//         as a second full-window pass.
+//         as a second full-window pass, the C library's default memory settings. (Both start
+//         and stop the music on its own thread, at a lower priority.)
 // Each session is a fresh process (a warm-up, or the lack of one, only shows in a new process).
 //
 // The round's clocks run on GameClock's manual time, advanced each frame by the real time that
@@ -36,6 +38,7 @@
 
 #include "game.hpp"
 #include "game_clock.hpp"
+#include "start_up.hpp"
 
 // After the game's headers: Xlib defines macros (None, Status) that clash with SFML names.
 #include <X11/Xlib.h>
@@ -313,6 +316,8 @@ struct Session {
         // clicks' screen coordinates are its own.
         game.window.setPosition({0, 0});
 
+        if (newWay)
+            StartUp::keepFreedMemory(); // as main does
         // What Game::run does before its loop.
         game.loadResources();
         game.loadShaders();

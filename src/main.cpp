@@ -10,6 +10,7 @@ int main() {
     // Before anything opens a file: closed standard descriptors would be handed out again.
     StartUp::openStandardDescriptors();
     StartUp::chooseWorkingFolder();
+    StartUp::keepFreedMemory();
 
     // SFML aborts or crashes on a display it cannot use; ask first so the player gets a plain
     // answer.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -50,4 +51,12 @@ void StartUp::chooseWorkingFolder() {
     const fs::path folder = executable.parent_path();
     if (holdsGameData(folder.string()))
         fs::current_path(folder, error); // on failure the game stays where it was started
+}
+
+void StartUp::keepFreedMemory() {
+    constexpr int kLargeBlock = 64 * 1024 * 1024;
+    // Blocks up to this size come from the heap, not a mapping of their own...
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    // ...and the heap's free top is only given back beyond twice that.
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlock);
 }

@@ -18,4 +18,10 @@ public:
     // them (the repository's root holds the shader sources alone), it moves to the executable's
     // own folder when that one holds all three; otherwise it stays where it was started.
     static void chooseWorkingFolder();
+
+    // The software renderer allocates and frees megabytes in every frame. By default the C
+    // library hands large blocks back to the system as soon as they are freed and faults them
+    // in again in the next frame, which costs a playing frame milliseconds at random; this keeps
+    // them in the process instead. It only holds on to memory the game has already used.
+    static void keepFreedMemory();
 };
