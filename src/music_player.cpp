@@ -2,6 +2,19 @@
 
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Starting a track decodes its first seconds at once: tens of milliseconds of work that would
+// take a core from the frame being drawn. At this lower priority it fills the frames' idle time
+// instead, and still has far more than the little it needs to keep ahead of the music.
+constexpr int kStreamingNice = 10;
+
+} // namespace
+
 MusicPlayer::MusicPlayer() : thread([this] { loop(); }) {}
 
 MusicPlayer::~MusicPlayer() {
@@ -35,6 +48,8 @@ void MusicPlayer::post(std::function<void()> command) {
 }
 
 void MusicPlayer::loop() {
+    // SFML's streaming threads are started from this thread and inherit its priority.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kStreamingNice);
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {
         wake.wait(lock, [this] { return quit || !commands.empty(); });
