@@ -29,13 +29,39 @@ FramePacer::FramePacer(Timing timing) : timing(std::move(timing)) {}
 
 FramePacer::TimePoint FramePacer::deadline() const { return anchor + framesToDuration(frameIndex); }
 
+void FramePacer::History::add(Duration cost) {
+    costs[next] = cost;
+    next = (next + 1) % kCostHistory;
+    count = std::min(count + 1, kCostHistory);
+}
+
+FramePacer::Duration FramePacer::History::dearest() const {
+    if (count == 0)
+        return Duration::zero();
+    return *std::max_element(costs.begin(), costs.begin() + count);
+}
+
+FramePacer::Duration FramePacer::History::cheapest() const {
+    if (count == 0)
+        return Duration::zero();
+    return *std::min_element(costs.begin(), costs.begin() + count);
+}
+
+// The dearest recent frame, so a frame that costs a little more than the last still fits.
+FramePacer::Duration FramePacer::inputLead() const {
+    const Duration period = framesToDuration(1);
+    if (late.count == 0)
+        return period;
+    return std::min(late.dearest() + kLeadMargin, period);
+}
+
 FramePacer::Duration FramePacer::lead() const {
     const Duration period = framesToDuration(1);
-    if (costCount == 0)
+    if (late.count == 0)
         return period;
-    // The dearest recent frame, so a frame that costs a little more than the last still fits.
-    const Duration dearest = *std::max_element(costs.begin(), costs.begin() + costCount);
-    return std::min(dearest + kLeadMargin, period);
+    const Duration before = early.dearest();
+    return std::min(inputLead() + (before > Duration::zero() ? before + kEarlyMargin : before),
+                    period);
 }
 
 void FramePacer::waitForFrameStart() {
@@ -52,23 +78,47 @@ void FramePacer::waitForFrameStart() {
     // next frames start early enough to absorb it.
     waitUntil(start, false);
     frameStart = std::max(start, called);
+    inputStart = frameStart;
+    inputRead = false;
+}
+
+void FramePacer::waitForInput() {
+    if (!enabled || !started)
+        return;
+    const TimePoint called = timing.now();
+    early.add(called - frameStart);
+    const TimePoint start = deadline() - inputLead();
+    waitUntil(start, false);
+    inputStart = std::max(start, called);
+    inputRead = true;
 }
 
 void FramePacer::waitForDeadline() {
     if (!enabled || !started)
         return;
     const TimePoint drawn = timing.now();
-    costs[nextCost] = drawn - frameStart;
-    nextCost = (nextCost + 1) % kCostHistory;
-    costCount = std::min(costCount + 1, kCostHistory);
+    if (!inputRead)
+        early.add(Duration::zero());
+    late.add(drawn - inputStart);
 
     const TimePoint due = deadline();
     waitUntil(due, true);
     const TimePoint presented = timing.now();
+    presentStart = presented;
     if (presented - due > kLateTolerance)
         startRhythm(presented); // missed: the next frame is due a whole period after this one
     else
         ++frameIndex;
+}
+
+void FramePacer::shown() {
+    if (!enabled || !started)
+        return;
+    const Duration took = timing.now() - presentStart;
+    presents.add(took);
+    const Duration delay = took - presents.cheapest();
+    if (delay > kLateTolerance)
+        startRhythm(presentStart + delay);
 }
 
 void FramePacer::waitUntil(TimePoint when, bool precise) {

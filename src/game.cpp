@@ -220,12 +220,18 @@ void Game::setShaderUniforms(sf::Time elapsed) {
 }
 
 void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
-    // Held back until the frame's input is as fresh as its cost allows.
+    // The background needs no input, so it is drawn first; the events are read after it, as
+    // late as the rest of the frame's cost allows, and so are as fresh as they can be.
     framePacer.waitForFrameStart();
-    const std::vector<sf::Event>& events = pollEvents();
     const sf::Time elapsed = shaderClock.getElapsedTime();
     setShaderUniforms(elapsed);
+    const BackgroundChoice drawn = beginFrame(backgrounds);
+    if (framePacer.isEnabled())
+        finishDrawing();
+    framePacer.waitForInput();
+    const std::vector<sf::Event>& events = pollEvents();
     screenLogic(events, elapsed, play);
+    keepBackgroundCurrent(backgrounds, drawn);
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
     // Soak runs: the most particles and targets alive in each second of play.
@@ -243,10 +249,24 @@ void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
     }
 #endif
 
-    window.clear(sf::Color(0, 0, 0, 255));
-    drawBackground(backgrounds);
     drawScreen(play);
     present();
+}
+
+BackgroundChoice Game::beginFrame(Backgrounds& backgrounds) {
+    window.clear(sf::Color(0, 0, 0, 255));
+    return drawBackground(backgrounds);
+}
+
+// A click that starts or restarts a round restarts the round's clock, which may call for
+// another background than the one drawn before the click was read.
+void Game::keepBackgroundCurrent(Backgrounds& backgrounds, BackgroundChoice drawn) {
+    if (currentBackground() != drawn)
+        beginFrame(backgrounds);
+}
+
+BackgroundChoice Game::currentBackground() const {
+    return chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
 }
 
 void Game::screenLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play) {
@@ -329,11 +349,11 @@ void Game::gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play
     }
 }
 
-void Game::drawBackground(Backgrounds& backgrounds) {
-    const BackgroundChoice choice = chooseBackground(roundClock.getElapsedTime(), lv2Time, lv3Time);
+BackgroundChoice Game::drawBackground(Backgrounds& backgrounds) {
+    const BackgroundChoice choice = currentBackground();
     if (choice.overlay && overlayInOnePass) {
         window.draw(backgrounds.lv2rect, opaque(overlayPassShader));
-        return;
+        return choice;
     }
     if (!choice.second)
         window.draw(backgrounds.lv1rect, opaque(startbshader));
@@ -341,6 +361,7 @@ void Game::drawBackground(Backgrounds& backgrounds) {
         window.draw(backgrounds.lv2rect, opaque(bshader));
     if (choice.overlay)
         window.draw(backgrounds.lv3rect, shaded(lv3shader, sf::BlendAlpha));
+    return choice;
 }
 
 void Game::drawScreen(PlayObjects& play) {
@@ -364,13 +385,19 @@ void Game::drawScreen(PlayObjects& play) {
 }
 
 void Game::present() {
-    if (framePacer.isEnabled() && window.setActive(true)) {
-        // The software renderer draws when asked to finish: done now, the frame can be shown
-        // exactly at its deadline.
-        glFinish();
+    if (framePacer.isEnabled()) {
+        // Done now, the frame can be shown exactly at its deadline.
+        finishDrawing();
         framePacer.waitForDeadline();
     }
     window.display();
+    framePacer.shown();
+}
+
+// The software renderer draws when asked to finish, on threads of its own.
+void Game::finishDrawing() {
+    if (window.setActive(true))
+        glFinish();
 }
 
 // The software renderer builds machine code for each kind of draw the first time it meets it,
@@ -388,6 +415,7 @@ void Game::warmUp(Backgrounds& backgrounds, PlayObjects& play) {
         lv2Time = phase[0];
         lv3Time = phase[1];
         drawBackground(backgrounds);
+        finishDrawing();
     }
     lv2Time = savedLv2Time;
     lv3Time = savedLv3Time;
@@ -406,6 +434,7 @@ void Game::warmUp(Backgrounds& backgrounds, PlayObjects& play) {
         playing = screen[1];
         gameOver = screen[2];
         drawScreen(play);
+        finishDrawing();
     }
     startScreen = savedStart;
     playing = savedPlaying;

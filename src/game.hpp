@@ -49,6 +49,9 @@ struct BackgroundChoice {
     bool overlay; // the third drawn over the second
 };
 BackgroundChoice chooseBackground(sf::Time roundTime, sf::Time lv2Time, sf::Time lv3Time);
+inline bool operator!=(BackgroundChoice a, BackgroundChoice b) {
+    return a.second != b.second || a.overlay != b.overlay;
+}
 
 // True when one of this frame's events is a press of any button inside the button's bounds,
 // the press's own position mapped to view coordinates.
@@ -77,12 +80,19 @@ public:
     void startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play);
     void playingLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play);
     void gameOverLogic(const std::vector<sf::Event>& events, PlayObjects& play);
-    void drawBackground(Backgrounds& backgrounds);
+    // Clears the window and draws the background the round's time calls for; returns which.
+    BackgroundChoice beginFrame(Backgrounds& backgrounds);
+    // Draws the frame's background again if the frame's logic changed which one it should be.
+    void keepBackgroundCurrent(Backgrounds& backgrounds, BackgroundChoice drawn);
+    BackgroundChoice currentBackground() const;
+    BackgroundChoice drawBackground(Backgrounds& backgrounds);
     void drawScreen(PlayObjects& play);
     // Draws everything the game will draw once, unseen, so no later frame pays for a first draw.
     void warmUp(Backgrounds& backgrounds, PlayObjects& play);
     // Finishes the frame's drawing and shows it at its deadline.
     void present();
+    // Waits until everything drawn so far is in the back buffer.
+    void finishDrawing();
 
     sf::Font font;
     sf::Text titleText;

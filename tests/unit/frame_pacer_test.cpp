@@ -32,19 +32,33 @@ struct FakeTime {
 };
 
 struct Frame {
-    TimePoint start;     // when the frame would read its events
+    TimePoint start;     // when the frame would begin (read its events, if it has one part)
+    TimePoint input;     // when it would read its events
     TimePoint due;       // its deadline
     TimePoint presented; // when it would be handed to the screen
+    TimePoint shown;     // when the present returned
 };
 
-Frame runFrame(FramePacer& pacer, FakeTime& time, Duration cost) {
+// One frame: `cost` after the input is read; a frame with an `early` part spends that much before
+// it (the background, which needs no input). The present itself takes `present`.
+Frame runFrame(FramePacer& pacer, FakeTime& time, Duration cost, Duration early = {},
+               Duration present = {}) {
     Frame frame;
     pacer.waitForFrameStart();
     frame.start = time.now;
+    frame.input = time.now;
     frame.due = pacer.deadline();
+    if (early > Duration::zero()) {
+        time.now += early;
+        pacer.waitForInput();
+        frame.input = time.now;
+    }
     time.now += cost;
     pacer.waitForDeadline();
     frame.presented = time.now;
+    time.now += present;
+    pacer.shown();
+    frame.shown = time.now;
     return frame;
 }
 
@@ -95,6 +109,58 @@ TEST_F(FramePacerTest, StartsEachFrameItsRecentDearestCostBeforeTheDeadline) {
     const TimePoint previous = time.now;
     frame = runFrame(pacer, time, 6ms);
     EXPECT_EQ(frame.start, previous);
+}
+
+TEST_F(FramePacerTest, ReadsTheInputOnlyTheInputPartsCostBeforeTheDeadline) {
+    struct Case {
+        const char* what;
+        Duration early, late;
+    };
+    const Case cases[] = {
+        {"a cheap background", 2ms, 3ms},
+        {"a dear background", 8ms, 3ms},
+        {"a dear input part", 3ms, 9ms},
+        {"together more than the period allows", 6ms, 9ms},
+    };
+    for (const Case& c : cases) {
+        FakeTime fresh;
+        FramePacer paced(fresh.timing());
+        Frame frame;
+        for (int i = 0; i < 5; ++i)
+            frame = runFrame(paced, fresh, c.late, c.early);
+        const Duration inputLead = c.late + FramePacer::kLeadMargin;
+        // (Whole periods on the grid are rounded to the nanosecond.)
+        const Duration lead = std::min(inputLead + c.early + FramePacer::kEarlyMargin, kPeriod);
+        EXPECT_LE(std::chrono::abs(frame.due - frame.start - lead), 1ns) << c.what;
+        // Read at its lead, or at once when the background, started as early as the rhythm
+        // allows, ends after that.
+        EXPECT_EQ(frame.input, std::max(frame.due - inputLead, frame.start + c.early)) << c.what;
+        EXPECT_EQ(frame.presented, frame.due) << c.what;
+    }
+
+    // A background that overruns its lead moves the input no earlier: it is read at once.
+    FakeTime fresh;
+    FramePacer paced(fresh.timing());
+    for (int i = 0; i < 5; ++i)
+        runFrame(paced, fresh, 3ms, 2ms);
+    const Frame overrun = runFrame(paced, fresh, 3ms, 6ms);
+    EXPECT_EQ(overrun.input, overrun.start + 6ms);
+}
+
+TEST_F(FramePacerTest, APresentThatReachesTheScreenLateIsFollowedAWholePeriodLater) {
+    for (int i = 0; i < 10; ++i)
+        runFrame(pacer, time, 5ms, {}, 500us);
+    const Frame slow = runFrame(pacer, time, 5ms, {}, 4ms);
+    const Frame next = runFrame(pacer, time, 5ms, {}, 500us);
+    // Shown 3.5 ms late: the next frame is shown one period after it, not 3.5 ms early.
+    EXPECT_GE(next.shown - slow.shown, kPeriod - 1ns);
+    EXPECT_LT(next.shown - slow.shown, kPeriod + kYieldStep + 1ns);
+
+    // A present slower by less than the tolerance keeps the rhythm.
+    const Frame wobble = runFrame(pacer, time, 5ms, {}, 1ms);
+    const Frame after = runFrame(pacer, time, 5ms, {}, 500us);
+    EXPECT_LT(after.presented - wobble.presented, kPeriod + kYieldStep + 1ns);
+    EXPECT_GE(after.presented - wobble.presented, kPeriod - 1ns);
 }
 
 TEST_F(FramePacerTest, AMissedDeadlineStartsANewRhythmWithoutCatchUpFrames) {
@@ -157,7 +223,8 @@ TEST_F(FramePacerTest, OffItNeitherSleepsNorSpins) {
     const TimePoint before = time.now;
     for (int i = 0; i < 5; ++i)
         runFrame(pacer, time, 1ms);
-    EXPECT_EQ(time.now - before, 5ms);
+    runFrame(pacer, time, 1ms, 2ms, 1ms);
+    EXPECT_EQ(time.now - before, 9ms);
     EXPECT_EQ(time.sleeps, 0);
 }
 

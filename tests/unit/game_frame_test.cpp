@@ -475,9 +475,9 @@ protected:
         testing::internal::CaptureStdout();
         const sf::Time elapsed = game->shaderClock.getElapsedTime();
         game->setShaderUniforms(elapsed);
+        const BackgroundChoice drawn = game->beginFrame(*backgrounds);
         game->screenLogic(events, elapsed, *play);
-        game->window.clear(sf::Color::Black);
-        game->drawBackground(*backgrounds);
+        game->keepBackgroundCurrent(*backgrounds, drawn);
         game->drawScreen(*play);
         frameTexture.update(game->window);
         frame = frameTexture.copyToImage();
