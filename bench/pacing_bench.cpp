@@ -328,9 +328,9 @@ struct Session {
         play = &objects;
         game.preparePlay(objects);
         game.prepareTitle();
+        game.playMusic(game.menuMusic);
         if (newWay)
             game.warmUp(backgrounds, objects);
-        game.playMusic(game.menuMusic);
 
         const double sceneSeconds = kind == Kind::Free ? kFreeSceneSeconds : kSceneSeconds;
         scene = 0;

@@ -29,7 +29,7 @@ public:
     // A present this much after its deadline starts a new rhythm instead of rushing the next.
     static constexpr Duration kLateTolerance = std::chrono::microseconds(1000);
     // The deadline wait sleeps until this long before the deadline, then spins to it.
-    static constexpr Duration kSpinMargin = std::chrono::microseconds(1500);
+    static constexpr Duration kSpinMargin = std::chrono::microseconds(2000);
     // Added to the recent cost of the part that reads the input when choosing when it starts.
     static constexpr Duration kLeadMargin = std::chrono::microseconds(3000);
     // Added to the recent cost of the part before the input: being late there only costs the

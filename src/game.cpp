@@ -141,8 +141,9 @@ void Game::run() {
     preparePlay(play);
 
     prepareTitle();
-    warmUp(backgrounds, play);
+    // The music starts decoding while the drawing warms up, not during the first frame.
     playMusic(menuMusic);
+    warmUp(backgrounds, play);
 
     while (window.isOpen())
         runFrame(backgrounds, play);
