@@ -51,9 +51,11 @@ trim='glibc.malloc.trim_threshold=536870912'
     echo "## Pacing at the cap (\`build/bench/pacing_bench\`, default allocator)"
     echo
     echo "The real frame loop (\`Game::runFrame\`) in a window, each session a fresh process, the"
-    echo "two ways interleaved: *new* is the game as it is (frame pacer, drawing warmed up while"
-    echo "loading, overlay in one pass); *old* is the way it ran before them (SFML's frame limit"
-    echo "of 60, no warm-up, the overlay as a second pass). Presses go through XTest at random"
+    echo "two ways interleaved: *new* is the game as it is (frame pacer with the input read after"
+    echo "the background, drawing warmed up while loading, overlay in one pass, freed memory kept in"
+    echo "the process); *old* is the way it ran before them (SFML's frame limit of 60, no warm-up,"
+    echo "the overlay as a second pass, the C library's default memory settings; both start the"
+    echo "music on a lower-priority thread of its own). Presses go through XTest at random"
     echo "moments; the round's clocks are moved on to 37.5 s and 75 s. Load is the 1-minute load"
     echo "average before and after the sessions of that row (2 cores)."
     echo

@@ -129,13 +129,15 @@ TEST_F(FramePacerTest, ReadsTheInputOnlyTheInputPartsCostBeforeTheDeadline) {
         for (int i = 0; i < 5; ++i)
             frame = runFrame(paced, fresh, c.late, c.early);
         const Duration inputLead = c.late + FramePacer::kLeadMargin;
-        // (Whole periods on the grid are rounded to the nanosecond.)
+        // A frame that needs the whole period starts when the last was presented, which the
+        // final spin lands up to one of its steps after the deadline.
         const Duration lead = std::min(inputLead + c.early + FramePacer::kEarlyMargin, kPeriod);
-        EXPECT_LE(std::chrono::abs(frame.due - frame.start - lead), 1ns) << c.what;
+        EXPECT_LE(std::chrono::abs(frame.due - frame.start - lead), kYieldStep) << c.what;
         // Read at its lead, or at once when the background, started as early as the rhythm
         // allows, ends after that.
         EXPECT_EQ(frame.input, std::max(frame.due - inputLead, frame.start + c.early)) << c.what;
-        EXPECT_EQ(frame.presented, frame.due) << c.what;
+        EXPECT_GE(frame.presented, frame.due) << c.what;
+        EXPECT_LE(frame.presented - frame.due, kYieldStep) << c.what;
     }
 
     // A background that overruns its lead moves the input no earlier: it is read at once.
