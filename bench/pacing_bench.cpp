@@ -5,10 +5,12 @@
 //
 // Two ways of running the game are compared, interleaved in one run so both see the same machine:
 //   new - the game as it is: frame pacer (background drawn before the input is read), drawing
-//         warmed up while loading, one-pass overlay, freed memory kept in the process;
+//         warmed up while loading, one-pass overlay, freed memory kept in the process, one
+//         software drawing thread more than there are cores;
 //   old - the way the game ran before them: SFML's frame limit of 60, no warm-up, the overlay
-//         as a second full-window pass, the C library's default memory settings. (Both start
-//         and stop the music on its own thread, at a lower priority.)
+//         as a second full-window pass, the C library's default memory settings, the software
+//         renderer's own thread count. (Both start and stop the music on its own thread, at a
+//         lower priority.)
 // Each session is a fresh process (a warm-up, or the lack of one, only shows in a new process).
 //
 // The round's clocks run on GameClock's manual time, advanced each frame by the real time that
@@ -561,7 +563,10 @@ int main(int argc, char** argv) {
         // Standard output carries the session's figures; the game's own words are left out.
         std::cout.setstate(std::ios::badbit);
         const std::string kind = argv[3];
-        Session session(std::string(argv[2]) == "new",
+        const bool newWay = std::string(argv[2]) == "new";
+        if (newWay)
+            StartUp::spreadSoftwareDrawing(); // as main does, before the window opens
+        Session session(newWay,
                         kind == "free"    ? Kind::Free
                         : kind == "click" ? Kind::Click
                                           : Kind::Paced,

@@ -15,10 +15,18 @@ FramePacer::Duration framesToDuration(long long frames) {
                                 FramePacer::kFramesPerSecond);
 }
 
+// One step of the final wait. It keeps the core: yielding it hands the core to whatever else
+// is ready there for a whole time slice of the scheduler (milliseconds), even with another
+// core idle, and the frame is then presented late.
+void spinStep() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 FramePacer::Timing realTiming() {
     return {[] { return FramePacer::Clock::now(); },
-            [](FramePacer::Duration d) { std::this_thread::sleep_for(d); },
-            [] { std::this_thread::yield(); }};
+            [](FramePacer::Duration d) { std::this_thread::sleep_for(d); }, spinStep};
 }
 
 } // namespace
@@ -130,7 +138,7 @@ void FramePacer::waitUntil(TimePoint when, bool precise) {
         return;
     // The sleep wakes up to a fraction of a millisecond late; the rest is a short spin.
     while (timing.now() < when)
-        timing.yield();
+        timing.spin();
 }
 
 void FramePacer::startRhythm(TimePoint presented) {

@@ -22,7 +22,7 @@ public:
     struct Timing {
         std::function<TimePoint()> now;
         std::function<void(Duration)> sleepFor; // may wake late, never early
-        std::function<void()> yield;            // one short step of the final, precise wait
+        std::function<void()> spin;             // one short step of the final, precise wait
     };
 
     static constexpr int kFramesPerSecond = 60;

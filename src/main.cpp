@@ -11,6 +11,7 @@ int main() {
     StartUp::openStandardDescriptors();
     StartUp::chooseWorkingFolder();
     StartUp::keepFreedMemory();
+    StartUp::spreadSoftwareDrawing(); // before anything opens the display
 
     // SFML aborts or crashes on a display it cannot use; ask first so the player gets a plain
     // answer.

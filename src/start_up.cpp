@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -59,4 +61,15 @@ void StartUp::keepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     // ...and the heap's free top is only given back beyond twice that.
     mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlock);
+}
+
+int StartUp::softwareDrawingThreads(int cores) { return cores >= 2 ? cores + 1 : 0; }
+
+void StartUp::spreadSoftwareDrawing() {
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof usable, &usable) != 0)
+        return;
+    const int threads = softwareDrawingThreads(CPU_COUNT(&usable));
+    if (threads > 0)
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0); // 0: keeps a chosen count
 }

@@ -13,7 +13,7 @@ using Duration = FramePacer::Duration;
 using TimePoint = FramePacer::TimePoint;
 
 constexpr Duration kPeriod = 16'666'667ns; // 1/60 s, rounded as the pacer rounds one frame
-constexpr Duration kYieldStep = 5us;       // how far one spin step moves the fake clock
+constexpr Duration kSpinStep = 5us;       // how far one spin step moves the fake clock
 
 // Time that passes only when the pacer sleeps or spins, or when a frame spends it.
 struct FakeTime {
@@ -27,7 +27,7 @@ struct FakeTime {
                     ++sleeps;
                     now += d + oversleep;
                 },
-                [this] { now += kYieldStep; }};
+                [this] { now += kSpinStep; }};
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(FramePacerTest, PresentsAtWholePeriodsAfterTheFirstFrameWhateverTheCost) 
             const Frame frame = runFrame(paced, fresh, cost);
             const Duration off = offGrid(frame.presented, origin, n);
             ASSERT_GE(off, 0ns) << "frame " << n << " cost " << cost.count() << " ns: early";
-            ASSERT_LT(off, kYieldStep + 1ns) << "frame " << n << " cost " << cost.count();
+            ASSERT_LT(off, kSpinStep + 1ns) << "frame " << n << " cost " << cost.count();
         }
     }
 }
@@ -132,12 +132,12 @@ TEST_F(FramePacerTest, ReadsTheInputOnlyTheInputPartsCostBeforeTheDeadline) {
         // A frame that needs the whole period starts when the last was presented, which the
         // final spin lands up to one of its steps after the deadline.
         const Duration lead = std::min(inputLead + c.early + FramePacer::kEarlyMargin, kPeriod);
-        EXPECT_LE(std::chrono::abs(frame.due - frame.start - lead), kYieldStep) << c.what;
+        EXPECT_LE(std::chrono::abs(frame.due - frame.start - lead), kSpinStep) << c.what;
         // Read at its lead, or at once when the background, started as early as the rhythm
         // allows, ends after that.
         EXPECT_EQ(frame.input, std::max(frame.due - inputLead, frame.start + c.early)) << c.what;
         EXPECT_GE(frame.presented, frame.due) << c.what;
-        EXPECT_LE(frame.presented - frame.due, kYieldStep) << c.what;
+        EXPECT_LE(frame.presented - frame.due, kSpinStep) << c.what;
     }
 
     // A background that overruns its lead moves the input no earlier: it is read at once.
@@ -156,12 +156,12 @@ TEST_F(FramePacerTest, APresentThatReachesTheScreenLateIsFollowedAWholePeriodLat
     const Frame next = runFrame(pacer, time, 5ms, {}, 500us);
     // Shown 3.5 ms late: the next frame is shown one period after it, not 3.5 ms early.
     EXPECT_GE(next.shown - slow.shown, kPeriod - 1ns);
-    EXPECT_LT(next.shown - slow.shown, kPeriod + kYieldStep + 1ns);
+    EXPECT_LT(next.shown - slow.shown, kPeriod + kSpinStep + 1ns);
 
     // A present slower by less than the tolerance keeps the rhythm.
     const Frame wobble = runFrame(pacer, time, 5ms, {}, 1ms);
     const Frame after = runFrame(pacer, time, 5ms, {}, 500us);
-    EXPECT_LT(after.presented - wobble.presented, kPeriod + kYieldStep + 1ns);
+    EXPECT_LT(after.presented - wobble.presented, kPeriod + kSpinStep + 1ns);
     EXPECT_GE(after.presented - wobble.presented, kPeriod - 1ns);
 }
 
@@ -194,7 +194,7 @@ TEST_F(FramePacerTest, AMissedDeadlineStartsANewRhythmWithoutCatchUpFrames) {
             ASSERT_GE(interval, kPeriod - 1ns) << c.what << ": frame " << n << " came early";
             const Duration off = offGrid(frame.presented, missed.presented, n);
             ASSERT_GE(off, 0ns) << c.what << ", frame " << n;
-            ASSERT_LT(off, kYieldStep + 1ns) << c.what << ", frame " << n;
+            ASSERT_LT(off, kSpinStep + 1ns) << c.what << ", frame " << n;
             last = frame.presented;
         }
     }
@@ -215,9 +215,9 @@ TEST_F(FramePacerTest, NoDriftOverTenThousandFramesOfVaryingCostAndLateWakeUps) 
         ASSERT_GE(off, 0ns) << "frame " << n;
         worst = std::max(worst, off);
     }
-    EXPECT_LT(worst, kYieldStep + 1ns);
+    EXPECT_LT(worst, kSpinStep + 1ns);
     // 10,000 frames are 166.666... s, to the nanosecond.
-    EXPECT_LT(frame.presented - origin - 166'666'666'667ns, kYieldStep + 1ns);
+    EXPECT_LT(frame.presented - origin - 166'666'666'667ns, kSpinStep + 1ns);
 }
 
 TEST_F(FramePacerTest, OffItNeitherSleepsNorSpins) {

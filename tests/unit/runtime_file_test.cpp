@@ -1,10 +1,12 @@
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,6 +166,38 @@ TEST(StartUp, ClosedStandardDescriptorsOpenOnDevNull) {
         // The next descriptor opened is a new one, not one of the three.
         const int next = open("/dev/null", O_RDONLY);
         _exit(ok && next > STDERR_FILENO ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(StartUp, SoftwareDrawingGetsOneThreadMoreThanTheCoresFromTwoCoresOn) {
+    const struct {
+        int cores, threads;
+    } cases[] = {{1, 0}, {2, 3}, {8, 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StartUp::softwareDrawingThreads(c.cores), c.threads) << c.cores << " cores";
+}
+
+// Run in a child: the environment is the process's own.
+TEST(StartUp, ThePlayersDrawingThreadCountIsKept) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("LP_NUM_THREADS", "1", 1);
+        StartUp::spreadSoftwareDrawing();
+        const bool kept = std::string(getenv("LP_NUM_THREADS")) == "1";
+        unsetenv("LP_NUM_THREADS");
+        StartUp::spreadSoftwareDrawing();
+        const char* set = getenv("LP_NUM_THREADS");
+        cpu_set_t usable;
+        sched_getaffinity(0, sizeof usable, &usable);
+        const int cores = CPU_COUNT(&usable);
+        // With a single core the renderer keeps its own choice.
+        const bool chosen = cores < 2 ? set == nullptr
+                                      : set != nullptr && std::atoi(set) == cores + 1;
+        _exit(kept && chosen ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
