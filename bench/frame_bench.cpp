@@ -14,6 +14,7 @@
 
 #include "game.hpp"
 #include "game_clock.hpp"
+#include "start_up.hpp"
 
 namespace {
 
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     GameClock::useManualTime();
+    StartUp::spreadSoftwareDrawing(); // as main does, before the window opens
     Game game;
     game.window.setFramerateLimit(0);
     game.loadResources();

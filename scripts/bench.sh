@@ -11,6 +11,18 @@ no_device_conf="$headless_dir/no-device.conf"
 printf '[general]\ndrivers=alsa\n[alsa]\ndevice=nonexistent\n' > "$no_device_conf"
 
 results=bench/RESULTS.md
+
+# A kernel that samples memory for reclaim (DAMON) slows the X server's copy of a frame after
+# each sample; pacing figures depend on it, so the results say whether it ran.
+damon_state() {
+    local states=(/sys/kernel/mm/damon/admin/kdamonds/*/state) running=()
+    for state in "${states[@]}"; do
+        [[ -r "$state" && "$(cat "$state")" == on ]] || continue
+        local attrs="${state%/state}/contexts/0/monitoring_attrs/intervals/sample_us"
+        running+=("on, sampling every $(( $(cat "$attrs" 2> /dev/null || echo 0) / 1000 )) ms")
+    done
+    if (( ${#running[@]} )); then echo "${running[*]}"; else echo "not running"; fi
+}
 trim='glibc.malloc.trim_threshold=536870912'
 {
     echo "# Benchmark results"
@@ -21,6 +33,8 @@ trim='glibc.malloc.trim_threshold=536870912'
         "$(free -g | awk '/Mem:/ {print $2}') GiB, $(. /etc/os-release && echo "$PRETTY_NAME");" \
         "OpenGL from Mesa's software renderer (llvmpipe) in Xvfb at 1920 x 1080; audio through" \
         "OpenAL Soft's null driver. Absolute times are noisy here; compare figures within a table."
+    echo
+    echo "Kernel memory monitor (DAMON): $(damon_state)."
     echo
     echo "## Game logic (Google Benchmark, no drawing)"
     echo
@@ -33,6 +47,7 @@ trim='glibc.malloc.trim_threshold=536870912'
     echo "Each scene is held for 300 free-running frames and 300 frames with a finish after each"
     echo "drawing step, in blocks alternating with the reference pass (one full-window rectangle"
     echo "with a trivial gradient shader), so the reference is measured on the same machine state."
+    echo "The software renderer has one drawing thread more than there are cores, as in the game."
     echo
     echo "### Default allocator (as players run the game)"
     echo
@@ -53,9 +68,10 @@ trim='glibc.malloc.trim_threshold=536870912'
     echo "The real frame loop (\`Game::runFrame\`) in a window, each session a fresh process, the"
     echo "two ways interleaved: *new* is the game as it is (frame pacer with the input read after"
     echo "the background, drawing warmed up while loading, overlay in one pass, freed memory kept in"
-    echo "the process); *old* is the way it ran before them (SFML's frame limit of 60, no warm-up,"
-    echo "the overlay as a second pass, the C library's default memory settings; both start the"
-    echo "music on a lower-priority thread of its own). Presses go through XTest at random"
+    echo "the process, one software drawing thread more than there are cores); *old* is the way it"
+    echo "ran before them (SFML's frame limit of 60, no warm-up, the overlay as a second pass, the C"
+    echo "library's default memory settings, the renderer's own thread count; both start the music"
+    echo "on a lower-priority thread of its own). Presses go through XTest at random"
     echo "moments; the round's clocks are moved on to 37.5 s and 75 s. Load is the 1-minute load"
     echo "average before and after the sessions of that row (2 cores)."
     echo
