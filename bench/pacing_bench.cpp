@@ -442,6 +442,8 @@ void runSession(const char* self, bool newWay, const char* kind, Figures& figure
 }
 
 std::string loadRange(const Figures& f) {
+    if (f.loads.empty())
+        return "-"; // no session of this kind was asked for
     char text[64];
     std::snprintf(text, sizeof text, "%.1f-%.1f", *std::min_element(f.loads.begin(), f.loads.end()),
                   *std::max_element(f.loads.begin(), f.loads.end()));
