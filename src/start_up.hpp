@@ -27,8 +27,9 @@ public:
 
     // The software renderer draws with one thread per core. The scheduler now and then leaves
     // two of them on one core while another core idles, and the background then takes up to
-    // twice as long; with one thread more than there are cores, every core has drawing to do. Call before the window opens. A count the player has chosen
-    // (LP_NUM_THREADS) is kept; a graphics card's driver ignores it.
+    // twice as long; with one thread more than there are cores, every core has drawing to do.
+    // Call before the window opens. A count the player has chosen (LP_NUM_THREADS) is kept; a
+    // graphics card's driver ignores it.
     static void spreadSoftwareDrawing();
     // The renderer's thread count for `cores` usable cores; 0 leaves the renderer's own choice
     // (a single core draws on the game's thread alone).

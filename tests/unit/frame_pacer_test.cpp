@@ -13,7 +13,7 @@ using Duration = FramePacer::Duration;
 using TimePoint = FramePacer::TimePoint;
 
 constexpr Duration kPeriod = 16'666'667ns; // 1/60 s, rounded as the pacer rounds one frame
-constexpr Duration kSpinStep = 5us;       // how far one spin step moves the fake clock
+constexpr Duration kSpinStep = 5us;        // how far one spin step moves the fake clock
 
 // Time that passes only when the pacer sleeps or spins, or when a frame spends it.
 struct FakeTime {

@@ -173,9 +173,7 @@ TEST(StartUp, ClosedStandardDescriptorsOpenOnDevNull) {
 }
 
 TEST(StartUp, SoftwareDrawingGetsOneThreadMoreThanTheCoresFromTwoCoresOn) {
-    const struct {
-        int cores, threads;
-    } cases[] = {{1, 0}, {2, 3}, {8, 9}};
+    const struct { int cores, threads; } cases[] = {{1, 0}, {2, 3}, {8, 9}};
     for (const auto& c : cases)
         EXPECT_EQ(StartUp::softwareDrawingThreads(c.cores), c.threads) << c.cores << " cores";
 }
@@ -195,8 +193,8 @@ TEST(StartUp, ThePlayersDrawingThreadCountIsKept) {
         sched_getaffinity(0, sizeof usable, &usable);
         const int cores = CPU_COUNT(&usable);
         // With a single core the renderer keeps its own choice.
-        const bool chosen = cores < 2 ? set == nullptr
-                                      : set != nullptr && std::atoi(set) == cores + 1;
+        const bool chosen =
+            cores < 2 ? set == nullptr : set != nullptr && std::atoi(set) == cores + 1;
         _exit(kept && chosen ? 0 : 1);
     }
     int status = 0;
