@@ -137,7 +137,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     GameClock::useManualTime();
-    StartUp::spreadSoftwareDrawing(); // as main does, before the window opens
+    // As main does. FRAME_BENCH_LIBC_MEMORY leaves the C library's own memory settings, to
+    // compare with the way the game ran before it kept freed memory.
+    if (std::getenv("FRAME_BENCH_LIBC_MEMORY") == nullptr)
+        StartUp::keepFreedMemory();
+    StartUp::spreadSoftwareDrawing(); // before the window opens
     Game game;
     game.window.setFramerateLimit(0);
     game.loadResources();

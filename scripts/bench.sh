@@ -23,7 +23,6 @@ damon_state() {
     done
     if (( ${#running[@]} )); then echo "${running[*]}"; else echo "not running"; fi
 }
-trim='glibc.malloc.trim_threshold=536870912'
 {
     echo "# Benchmark results"
     echo
@@ -47,15 +46,16 @@ trim='glibc.malloc.trim_threshold=536870912'
     echo "Each scene is held for 300 free-running frames and 300 frames with a finish after each"
     echo "drawing step, in blocks alternating with the reference pass (one full-window rectangle"
     echo "with a trivial gradient shader), so the reference is measured on the same machine state."
-    echo "The software renderer has one drawing thread more than there are cores, as in the game."
+    echo "As in the game, freed memory is kept in the process and the software renderer has one"
+    echo "drawing thread more than there are cores."
     echo
-    echo "### Default allocator (as players run the game)"
+    echo "### As players run the game"
     echo
     build/bench/frame_bench 2> /dev/null
     echo
-    echo "### With GLIBC_TUNABLES=$trim"
+    echo "### The C library's default memory settings (as the game ran before it kept freed memory)"
     echo
-    GLIBC_TUNABLES="$trim" build/bench/frame_bench playing 2> /dev/null
+    FRAME_BENCH_LIBC_MEMORY=1 build/bench/frame_bench playing 2> /dev/null
     echo
     echo "### No audio device (OpenAL Soft finds no usable driver), against the null driver"
     echo
