@@ -2,9 +2,9 @@
 
 #include <string>
 
-// Whether the X display can hold the game's OpenGL window, asked before SFML tries: SFML aborts
-// without a display, crashes without GLX, and gets its window refused by X on a screen whose own
-// depth has no OpenGL visual.
+// Whether the display can hold the game's OpenGL window, asked before SFML tries. On X, SFML
+// aborts without a display, crashes without GLX, and gets its window refused by X on a screen
+// whose own depth has no OpenGL visual.
 class DisplayCheck {
 public:
     // Empty when the display will do; otherwise one line for the player that says what is

@@ -1,8 +1,10 @@
 #include "frame_pacer.hpp"
 
 #include <algorithm>
-#include <thread>
+#include <memory>
 #include <utility>
+
+#include "system_timer.hpp"
 
 namespace {
 
@@ -25,8 +27,9 @@ void spinStep() {
 }
 
 FramePacer::Timing realTiming() {
+    auto timer = std::make_shared<SystemTimer>();
     return {[] { return FramePacer::Clock::now(); },
-            [](FramePacer::Duration d) { std::this_thread::sleep_for(d); }, spinStep};
+            [timer](FramePacer::Duration d) { timer->sleepFor(d); }, spinStep};
 }
 
 } // namespace

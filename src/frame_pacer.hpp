@@ -21,7 +21,7 @@ public:
     // tests put a fake clock here.
     struct Timing {
         std::function<TimePoint()> now;
-        std::function<void(Duration)> sleepFor; // may wake late, never early
+        std::function<void(Duration)> sleepFor; // may wake a little off; the spin ends the wait
         std::function<void()> spin;             // one short step of the final, precise wait
     };
 
@@ -86,8 +86,8 @@ private:
         Duration dearest() const;  // zero when empty
         Duration cheapest() const; // zero when empty
     };
-    History early; // from the frame's start to its input
-    History late;  // from the input to the finished drawing
+    History early;          // from the frame's start to its input
+    History late;           // from the input to the finished drawing
     History presents;       // how long each present took
     TimePoint presentStart; // when the frame in hand was presented
 };

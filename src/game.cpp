@@ -8,6 +8,8 @@
 
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/OpenGL.hpp>
+// Windows' own headers, which OpenGL's bring in there, make `interface` a macro.
+#undef interface
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 

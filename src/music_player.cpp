@@ -2,18 +2,7 @@
 
 #include <utility>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-namespace {
-
-// Starting a track decodes its first seconds at once: tens of milliseconds of work that would
-// take a core from the frame being drawn. At this lower priority it fills the frames' idle time
-// instead, and still has far more than the little it needs to keep ahead of the music.
-constexpr int kStreamingNice = 10;
-
-} // namespace
+#include "thread_priority.hpp"
 
 MusicPlayer::MusicPlayer() : thread([this] { loop(); }) {}
 
@@ -48,8 +37,11 @@ void MusicPlayer::post(std::function<void()> command) {
 }
 
 void MusicPlayer::loop() {
-    // SFML's streaming threads are started from this thread and inherit its priority.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kStreamingNice);
+    // Starting a track decodes its first seconds at once: tens of milliseconds of work that
+    // would take a core from the frame being drawn. At a lower priority it fills the frames' idle
+    // time instead, and still has far more than the little it needs to keep ahead of the music.
+    // On Linux SFML's streaming threads, started from this thread, inherit its priority.
+    ThreadPriority::lowerCurrent();
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {
         wake.wait(lock, [this] { return quit || !commands.empty(); });

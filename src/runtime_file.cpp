@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Texture.hpp>
+
+#include "regular_file.hpp"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,9 +22,9 @@ constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', 
 constexpr std::array<unsigned char, 4> kPngHeaderChunk{'I', 'H', 'D', 'R'};
 // Bytes up to the end of the size fields: signature, IHDR length and name, width, height for a
 // PNG; signature and logical screen size for a GIF; file header and DIB width and height for a BMP.
-constexpr ssize_t kPngHeaderBytes = 24;
-constexpr ssize_t kGifHeaderBytes = 10;
-constexpr ssize_t kBmpHeaderBytes = 26;
+constexpr long long kPngHeaderBytes = 24;
+constexpr long long kGifHeaderBytes = 10;
+constexpr long long kBmpHeaderBytes = 26;
 constexpr std::size_t kHeaderBytes = kBmpHeaderBytes;
 constexpr std::size_t kJpegSearchBytes = 1 << 20; // the frame header comes after the metadata
 
@@ -46,11 +48,11 @@ bool startsWith(const unsigned char* bytes, const std::array<unsigned char, N>& 
 }
 
 // JPEG: the size stands in the frame header (a SOF marker), after any number of other segments.
-bool jpegSize(int fd, unsigned& width, unsigned& height) {
-    off_t at = 2; // past the start-of-image marker
+bool jpegSize(const RegularFile& file, unsigned& width, unsigned& height) {
+    std::uint64_t at = 2; // past the start-of-image marker
     unsigned char segment[9];
-    while (at < static_cast<off_t>(kJpegSearchBytes) &&
-           pread(fd, segment, sizeof segment, at) == static_cast<ssize_t>(sizeof segment)) {
+    while (at < kJpegSearchBytes &&
+           file.readAt(at, segment, sizeof segment) == static_cast<long long>(sizeof segment)) {
         if (segment[0] != 0xff)
             return false;
         const unsigned marker = segment[1];
@@ -65,21 +67,25 @@ bool jpegSize(int fd, unsigned& width, unsigned& height) {
             width = bigEndian16(&segment[7]);
             return true;
         }
-        at += 2 + static_cast<off_t>(bigEndian16(&segment[2]));
+        at += 2 + std::uint64_t{bigEndian16(&segment[2])};
     }
     return false;
 }
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
+const char* kindOf(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
         return "a directory";
-    if (S_ISFIFO(mode))
+    case fs::file_type::fifo:
         return "a FIFO";
-    if (S_ISSOCK(mode))
+    case fs::file_type::socket:
         return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
+    case fs::file_type::character:
+    case fs::file_type::block:
         return "a device";
-    return "a special file";
+    default:
+        return "a special file";
+    }
 }
 
 // The driver's limit, asked once: asking needs an OpenGL context.
@@ -91,26 +97,22 @@ unsigned largestTextureSide() {
 } // namespace
 
 bool RuntimeFile::readable(const char* path) {
-    struct stat status {};
-    if (stat(path, &status) != 0)
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status))
         return true; // missing or unreachable: SFML's own load fails and says so
-    if (S_ISREG(status.st_mode))
+    if (fs::is_regular_file(status))
         return true;
-    std::cerr << "pebblenook: \"" << path << "\" is " << kindOf(status.st_mode)
+    std::cerr << "pebblenook: \"" << path << "\" is " << kindOf(status.type())
               << ", not a regular file; left out" << std::endl;
     return false;
 }
 
 bool RuntimeFile::imageSize(const char* path, unsigned& width, unsigned& height) {
-    // Non-blocking, and checked again once open, so a FIFO swapped in cannot hold the game.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
+    // Checked again once open, so a FIFO swapped in cannot hold the game.
+    const RegularFile file(path);
     std::array<unsigned char, kHeaderBytes> header{};
-    const ssize_t got = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-                            ? read(fd, header.data(), header.size())
-                            : -1;
+    const long long got = file.readAt(0, header.data(), header.size());
     const unsigned char* h = header.data();
     bool known = false;
     if (got >= kPngHeaderBytes && startsWith(h, kPngSignature) &&
@@ -130,9 +132,8 @@ bool RuntimeFile::imageSize(const char* path, unsigned& width, unsigned& height)
             rows < 0 ? 0u - static_cast<std::uint32_t>(rows) : static_cast<std::uint32_t>(rows);
         known = true;
     } else if (got >= 2 && h[0] == 0xff && h[1] == 0xd8) {
-        known = jpegSize(fd, width, height);
+        known = jpegSize(file, width, height);
     }
-    close(fd);
     return known;
 }
 

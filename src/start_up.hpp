@@ -1,23 +1,26 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 // What the process sets up before anything else runs: standard descriptors that can be written
 // safely, and the folder the game reads its files from.
 class StartUp {
 public:
-    // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null. Otherwise the next file
-    // or connection opened takes its number, and a message meant for the console lands in it
-    // (the X connection, where it hangs the game). Call first, before anything opens a file.
+    // Opens each of the standard descriptors that is closed on the null device. Otherwise the
+    // next file or connection opened takes its number, and a message meant for the console lands
+    // in it (the X connection, where it hangs the game). Call first, before anything opens a file.
     static void openStandardDescriptors();
 
     // True when `folder` holds all three of the game's data folders.
-    static bool holdsGameData(const std::string& folder);
+    static bool holdsGameData(const std::filesystem::path& folder);
 
     // The game reads ./assets, ./sounds and ./shaders. Started from a folder that lacks any of
-    // them (the repository's root holds the shader sources alone), it moves to the executable's
-    // own folder when that one holds all three; otherwise it stays where it was started.
+    // them (the repository's root holds the shader sources alone, a shortcut may start it in the
+    // user's home), it moves to the executable's own folder when that one holds all three;
+    // otherwise it stays where it was started.
     static void chooseWorkingFolder();
+    // The folder of the running executable; empty when the system cannot tell.
+    static std::filesystem::path executableFolder();
 
     // The software renderer allocates and frees megabytes in every frame. By default the C
     // library hands large blocks back to the system as soon as they are freed and faults them

@@ -2,31 +2,33 @@
 
 #include <algorithm>
 
-#include <SFML/Window/VideoMode.hpp>
-
 namespace {
 
 // The smallest whole-pixel window of the game's 16:9 shape; every fitted size is a multiple.
-constexpr unsigned kShapeWidth = 16;
-constexpr unsigned kShapeHeight = 9;
+constexpr int kShapeWidth = 16;
+constexpr int kShapeHeight = 9;
 
 } // namespace
 
-WindowFit::WindowFit(const sf::Vector2u& desktop, const sf::Vector2u& full) : size(full) {
-    if (desktop.x >= full.x && desktop.y >= full.y)
+WindowFit::WindowFit(const WorkArea& work, const sf::Vector2u& full) : size(full) {
+    const int frameWidth = work.frame.left + work.frame.right;
+    const int frameHeight = work.frame.top + work.frame.bottom;
+    // What the work area leaves for the client area once the frame is around it.
+    const int roomX = std::max(0, work.area.width - frameWidth);
+    const int roomY = std::max(0, work.area.height - frameHeight);
+    if (roomX >= static_cast<int>(full.x) && roomY >= static_cast<int>(full.y))
         return;
     // An exact multiple of 16 x 9 scales the view by the same factor across and down.
-    const unsigned steps =
-        std::max(1u, std::min(desktop.x / kShapeWidth, desktop.y / kShapeHeight));
+    const int steps = std::max(1, std::min(roomX / kShapeWidth, roomY / kShapeHeight));
     shrunk = true;
-    size = {steps * kShapeWidth, steps * kShapeHeight};
-    position = {(static_cast<int>(desktop.x) - static_cast<int>(size.x)) / 2,
-                (static_cast<int>(desktop.y) - static_cast<int>(size.y)) / 2};
+    size = {static_cast<unsigned>(steps * kShapeWidth),
+            static_cast<unsigned>(steps * kShapeHeight)};
+    position = {work.area.left + (work.area.width - (steps * kShapeWidth + frameWidth)) / 2,
+                work.area.top + (work.area.height - (steps * kShapeHeight + frameHeight)) / 2};
 }
 
 void WindowFit::apply(sf::Window& window) {
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    const WindowFit fit({desktop.width, desktop.height}, window.getSize());
+    const WindowFit fit(WorkArea::of(window), window.getSize());
     if (!fit.shrunk)
         return;
     window.setSize(fit.size);

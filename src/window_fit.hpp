@@ -1,19 +1,24 @@
 #pragma once
 
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/Window.hpp>
 
-// Where the game window goes on a desktop. A desktop that holds the full window changes nothing;
-// a smaller one gets the largest window of the same 16:9 shape that fits it, placed fully on
-// screen, so every button and slot stays within reach.
+#include "work_area.hpp"
+
+// Where the game window goes on a desktop. A work area that holds the full window with its
+// frame changes nothing; a smaller one gets the largest window of the same 16:9 shape that fits
+// it with its frame, placed fully within it, so every button and slot stays within reach and no
+// task bar or panel covers any of it.
 struct WindowFit {
-    WindowFit(const sf::Vector2u& desktop, const sf::Vector2u& full);
+    WindowFit(const WorkArea& work, const sf::Vector2u& full);
 
-    bool shrunk = false;   // the full window did not fit
-    sf::Vector2u size;     // window pixels
-    sf::Vector2i position; // top-left corner on the desktop; only meaningful when shrunk
+    bool shrunk = false; // the full window did not fit
+    sf::Vector2u size;   // of the client area, window pixels
+    sf::Vector2i
+        position; // the frame's top-left corner on the desktop; only meaningful when shrunk
 
-    // Shrinks and places a window just created at its full size when the desktop is smaller.
+    // Shrinks and places a window just created at its full size when the work area is smaller.
     // The window keeps its view, so everything is drawn scaled and the pointer is mapped as in
     // any resized window.
     static void apply(sf::Window& window);

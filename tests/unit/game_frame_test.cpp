@@ -437,6 +437,9 @@ protected:
         fixtures::useSilentAudio();
         GameClock::useManualTime();
         game = std::make_unique<Game>();
+        // Frames are checked at the game's full size, whatever room the desktop left for the
+        // window and its frame.
+        game->window.setSize({1920, 1080});
         game->window.setPosition(kWindowPosition);
         game->loadResources();
         backgrounds = std::make_unique<Backgrounds>();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -80,7 +81,7 @@ TEST(OverlayPass, OnePassLooksLikeTheOverlayDrawnOverTheSecondBackground) {
 
 TEST(OverlayPass, TwoPassesStandInWhenTheSourcesCannotBeJoined) {
     const std::string scratch = ::testing::TempDir() + "pebblenook_overlay_pass/";
-    ASSERT_EQ(std::system(("mkdir -p '" + scratch + "'").c_str()), 0);
+    std::filesystem::create_directories(scratch);
     const std::string versioned = scratch + "versioned.frag";
     std::ofstream(versioned) << "#version 120\nuniform float time;\nuniform vec2 resolution;\n"
                                 "void main() { gl_FragColor = vec4(time, resolution, 1.0); }\n";

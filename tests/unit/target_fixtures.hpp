@@ -13,14 +13,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <SFML/Audio/OutputSoundFile.hpp>
 #include <SFML/Graphics/Image.hpp>
 
 #include "agent.hpp"
+#include "scratch.hpp"
 
 namespace fixtures {
 
@@ -30,16 +29,21 @@ constexpr unsigned kImageSize = 143; // pixels, like the real target images
 constexpr unsigned kSampleRate = 44100;
 constexpr unsigned kSoundSamples = kSampleRate * 2; // two seconds: still playing when looked at
 
-inline bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+inline bool haveDisplay() {
+#ifdef _WIN32
+    return true; // a Windows desktop always has one
+#else
+    return std::getenv("DISPLAY") != nullptr;
+#endif
+}
 
 // Must run before the first sf::Sound or sf::SoundBuffer of the process opens the device.
 inline void useSilentAudio() {
     if (std::getenv("ALSOFT_CONF") != nullptr)
         return;
-    const fs::path conf =
-        fs::temp_directory_path() / ("pebblenook-null-audio-" + std::to_string(getpid()) + ".conf");
+    const fs::path conf = scratch::makeFolder("pebblenook-null-audio") / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=null\n";
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    scratch::setVariable("ALSOFT_CONF", conf.string());
 }
 
 inline void writeImage(const fs::path& path, sf::Color colour = sf::Color::Red) {
@@ -62,9 +66,7 @@ inline void writeSound(const fs::path& path) {
 // A fresh temporary folder made the working directory for the fixture's lifetime.
 class ScopedWorkDir {
 public:
-    ScopedWorkDir() : previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "pebblenook-test-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
+    ScopedWorkDir() : dir(scratch::makeFolder("pebblenook-test")), previous(fs::current_path()) {
         fs::current_path(dir);
     }
     ~ScopedWorkDir() {

@@ -1,16 +1,10 @@
 #include "display_check.hpp"
 
-#include <SFML/Window/VideoMode.hpp>
-
-// After SFML: Xlib defines macros (None, Status) that clash with SFML names.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {
-
-constexpr unsigned kBitsPerPixel = 32;    // what the game asks for on a true-colour desktop
-constexpr unsigned kTrueColourDepth = 24; // bits; from here a 32-bit request finds a visual
 
 std::string displayName() {
     const char* name = XDisplayName(nullptr);
@@ -58,9 +52,4 @@ std::string DisplayCheck::problem() {
                   " bits; set the screen to 24 bits";
     XCloseDisplay(display);
     return problem;
-}
-
-unsigned DisplayCheck::windowBitsPerPixel() {
-    const unsigned depth = sf::VideoMode::getDesktopMode().bitsPerPixel;
-    return depth >= kTrueColourDepth ? kBitsPerPixel : depth;
 }

@@ -1,9 +1,8 @@
 #include "start_up.hpp"
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -14,8 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::array<const char*, 3> kDataFolders{"assets", "sounds", "shaders"};
 
 bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
@@ -34,25 +31,10 @@ void StartUp::openStandardDescriptors() {
     }
 }
 
-bool StartUp::holdsGameData(const std::string& folder) {
-    for (const char* data : kDataFolders) {
-        std::error_code error;
-        if (!fs::is_directory(fs::path(folder) / data, error))
-            return false;
-    }
-    return true;
-}
-
-void StartUp::chooseWorkingFolder() {
-    if (holdsGameData("."))
-        return;
+fs::path StartUp::executableFolder() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return;
-    const fs::path folder = executable.parent_path();
-    if (holdsGameData(folder.string()))
-        fs::current_path(folder, error); // on failure the game stays where it was started
+    return error ? fs::path() : executable.parent_path();
 }
 
 void StartUp::keepFreedMemory() {
@@ -62,8 +44,6 @@ void StartUp::keepFreedMemory() {
     // ...and the heap's free top is only given back beyond twice that.
     mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlock);
 }
-
-int StartUp::softwareDrawingThreads(int cores) { return cores >= 2 ? cores + 1 : 0; }
 
 void StartUp::spreadSoftwareDrawing() {
     cpu_set_t usable;
