@@ -70,7 +70,99 @@ Window findViewable(Display* display, const char* name) {
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// The part of a top-level window the game draws in. Wine draws a window's frame itself, around a
+// child window that holds the client area; SFML on Linux draws in the window itself.
+Window clientOf(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window client = window;
+    int largest = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable &&
+                attributes.width * attributes.height > largest) {
+                largest = attributes.width * attributes.height;
+                client = children[i];
+            }
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return client;
+}
+
+// A Unix path as a Windows program under Wine names it: drive Z: is the Unix root.
+std::string windowsPath(const std::string& path) {
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+// Wine: no installer dialogs for .NET or a web engine, no desktop menu entries for the prefix.
+constexpr const char* kWineQuiet[] = {"WINEDEBUG=-all",
+                                      "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+
+// A Wine prefix of the game's own, so its Wine desktop follows this test's screen: a prefix's
+// first process fixes the screen that all its later processes see. The files of the Windows
+// system in drive_c are hard links into the template, which nothing writes to; the registry and
+// the other files at the top, which Wine rewrites, are copied, and the server's own name is left
+// for Wine to make anew.
+void makeWinePrefix(const fs::path& prefix) {
+    fs::create_directories(prefix);
+    for (const auto& entry : fs::directory_iterator(PEBBLENOOK_WINE_TEMPLATE)) {
+        const fs::path name = entry.path().filename();
+        if (name == "wineserver" || name == ".pebblenook-ready")
+            continue;
+        if (entry.is_directory())
+            fs::copy(entry.path(), prefix / name,
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                         fs::copy_options::create_hard_links);
+        else
+            fs::copy_file(entry.path(), prefix / name);
+    }
+}
+
+// Runs a command to its end, with extra NAME=value pairs in its environment.
+void runToEnd(const std::vector<std::string>& command, const std::vector<std::string>& env) {
+    std::vector<char*> argv;
+    std::vector<std::string> args = command;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const std::string& pair : env)
+            putenv(strdup(pair.c_str()));
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+}
+
 } // namespace
+
+const char* platformName(Platform platform) {
+    return platform == Platform::Windows ? "Windows" : "Linux";
+}
+
+void PrintTo(Platform platform, std::ostream* out) { *out << platformName(platform); }
+
+std::string windowsUnavailable() {
+    const std::string game = runtimeDir(Platform::Windows) + "/pebblenook.exe";
+    if (!fs::exists(game))
+        return "no Windows build at " + game + "; scripts/build-windows.sh makes it";
+    const std::string prefix = PEBBLENOOK_WINE_TEMPLATE;
+    if (!fs::exists(prefix + "/system.reg"))
+        return "no Wine prefix at " + prefix + "; the test windows.wine_prefix makes it";
+    return "";
+}
+
+sf::Vector2u fullWindowScreen(Platform platform) {
+    return platform == Platform::Windows ? sf::Vector2u(2000, 1200) : sf::Vector2u(1920, 1080);
+}
 
 XServer::XServer(unsigned width, unsigned height, unsigned depth,
                  const std::vector<std::string>& extraArgs) {
@@ -125,7 +217,9 @@ TempDir::~TempDir() {
     fs::remove_all(path, ignored);
 }
 
-std::string runtimeDir() { return PEBBLENOOK_RUNTIME_DIR; }
+std::string runtimeDir(Platform platform) {
+    return platform == Platform::Windows ? PEBBLENOOK_WINDOWS_RUNTIME_DIR : PEBBLENOOK_RUNTIME_DIR;
+}
 
 std::string sourceDir() { return PEBBLENOOK_SOURCE_DIR; }
 
@@ -194,18 +288,25 @@ bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
 }
 
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir,
-                        const std::string& recordTo) {
+                        const std::string& recordTo, Platform platform) {
     GameOptions options;
     options.display = display;
     options.runtimeDir = runtimeDir;
     options.recordTo = recordTo;
+    options.platform = platform;
     return options;
 }
 
 GameProcess::GameProcess(const GameOptions& options, const std::string& scratchDir)
     : outPath(scratchDir + "/stdout.txt"), errPath(scratchDir + "/stderr.txt") {
+    const bool windows = options.platform == Platform::Windows;
+    // Paths that the game itself reads are named as its platform names them.
+    const auto gamePath = [windows](const std::string& path) {
+        return windows ? windowsPath(path) : path;
+    };
     const std::string conf = scratchDir + "/alsoft.conf";
     {
+        // OpenAL Soft on Windows has no ALSA: asked for it alone, it finds no device either.
         std::ofstream alsoft(conf);
         if (options.noAudioDevice)
             alsoft << "[general]\ndrivers=alsa\n[alsa]\ndevice=nonexistent\n";
@@ -214,9 +315,22 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         else
             alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n["
                       "wave]\nfile="
-                   << options.recordTo << "\n";
+                   << gamePath(options.recordTo) << "\n";
     }
-    const std::string dir = options.runtimeDir.empty() ? runtimeDir() : options.runtimeDir;
+    const std::string dir =
+        options.runtimeDir.empty() ? runtimeDir(options.platform) : options.runtimeDir;
+    std::string executable = options.executable;
+    if (executable.empty())
+        executable = windows ? "pebblenook.exe" : "./pebblenook";
+    std::vector<std::string> env = {"DISPLAY=" + options.display,
+                                    "ALSOFT_CONF=" + gamePath(conf)};
+    if (windows) {
+        winePrefix = scratchDir + "/wine-prefix";
+        makeWinePrefix(winePrefix);
+        env.push_back("WINEPREFIX=" + winePrefix);
+        env.insert(env.end(), std::begin(kWineQuiet), std::end(kWineQuiet));
+    }
+    env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
 
     pid = fork();
     if (pid == 0) {
@@ -232,11 +346,12 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
             close(STDOUT_FILENO);
         if (options.closeStandardError)
             close(STDERR_FILENO);
-        setenv("DISPLAY", options.display.c_str(), 1);
-        setenv("ALSOFT_CONF", conf.c_str(), 1);
-        for (const std::string& pair : options.extraEnv)
+        for (const std::string& pair : env)
             putenv(strdup(pair.c_str()));
-        execl(options.executable.c_str(), "pebblenook", static_cast<char*>(nullptr));
+        if (windows)
+            execlp("wine", "wine", executable.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(executable.c_str(), "pebblenook", static_cast<char*>(nullptr));
         _exit(127);
     }
     display = XOpenDisplay(options.display.c_str());
@@ -248,6 +363,9 @@ GameProcess::~GameProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    // Wine's own processes for the prefix (its server, its desktop) go with the test.
+    if (!winePrefix.empty())
+        runToEnd({"wineserver", "-k"}, {"WINEPREFIX=" + winePrefix});
     if (display != nullptr)
         XCloseDisplay(asDisplay(display));
 }
@@ -280,7 +398,13 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
             timeoutSeconds) ||
         window == 0)
         return false;
-    if (moveToCorner) {
+    // Wine maps the child that holds the client area a moment after its window.
+    const bool wine = !winePrefix.empty();
+    if (wine && !waitUntil([&] { return (client = clientOf(x, window)) != window; }, timeoutSeconds))
+        return false;
+    if (!wine)
+        client = window;
+    if (moveToCorner && !wine) {
         // Without a window manager the window opens partly off-screen; bring it to the corner.
         XMoveWindow(x, window, 0, 0);
         XSync(x, False);
@@ -290,6 +414,10 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
                 return area.left == 0 && area.top == 0;
             },
             5.0);
+    }
+    if (moveToCorner) {
+        const sf::IntRect area = windowArea();
+        origin = {area.left, area.top};
     }
     // The first frame is drawn once something other than black shows.
     return waitUntil(
@@ -303,17 +431,17 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
 sf::IntRect GameProcess::windowArea() {
     Display* d = asDisplay(display);
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(d, window, &attributes) == 0)
+    if (XGetWindowAttributes(d, client, &attributes) == 0)
         return {};
     Window child;
     int rootX = 0, rootY = 0;
-    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
+    XTranslateCoordinates(d, client, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
     return {rootX, rootY, attributes.width, attributes.height};
 }
 
 void GameProcess::moveMouse(int x, int y) {
     Display* d = asDisplay(display);
-    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeMotionEvent(d, -1, origin.x + x, origin.y + y, CurrentTime);
     XSync(d, False);
 }
 
@@ -342,8 +470,10 @@ sf::Image GameProcess::screenshot() {
     Window root = DefaultRootWindow(d);
     XWindowAttributes attributes;
     XGetWindowAttributes(d, root, &attributes);
-    XImage* shot =
-        XGetImage(d, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    attributes.width -= origin.x;
+    attributes.height -= origin.y;
+    XImage* shot = XGetImage(d, root, origin.x, origin.y, attributes.width, attributes.height,
+                             AllPlanes, ZPixmap);
     sf::Image image;
     image.create(attributes.width, attributes.height);
     if (shot == nullptr)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
+
+// Which build of the game a test plays: the Linux one, or the Windows one under Wine.
+enum class Platform { Linux, Windows };
+const char* platformName(Platform platform);
+void PrintTo(Platform platform, std::ostream* out);
 
 // A private Xvfb server for one test, so games of different tests never share a screen.
 class XServer {
@@ -54,19 +60,26 @@ std::vector<std::string> sanitizerEnv(const std::string& reportDir);
 // Every sanitizer report written into reportDir, one after the other; empty when there is none.
 std::string sanitizerReports(const std::string& reportDir);
 
+// Why the Windows build cannot be played here (no build, no Wine prefix to copy); empty when it can.
+std::string windowsUnavailable();
+// A screen on which the platform's window opens at its full 1920 x 1080: Wine puts a frame (a
+// caption and borders) around the window, which on a 1920 x 1080 screen would shrink it.
+sf::Vector2u fullWindowScreen(Platform platform);
+
 struct GameOptions {
-    std::string runtimeDir;     // where the game runs; the built runtime folder by default
+    Platform platform = Platform::Linux;
+    std::string runtimeDir;     // where the game runs; the platform's built runtime folder by default
     std::string display;        // DISPLAY for the game
     std::string recordTo;       // a .wav path to record the game's audio, or empty for silence
     bool noAudioDevice = false; // as on a machine without a sound card
     std::vector<std::string> extraEnv;       // NAME=value pairs
-    std::string executable = "./pebblenook"; // started in runtimeDir
+    std::string executable; // started in runtimeDir; the platform's own game by default
     bool closeStandardOutput = false;        // started with descriptor 1 closed
     bool closeStandardError = false;         // started with descriptor 2 closed
 };
 
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir = "",
-                        const std::string& recordTo = "");
+                        const std::string& recordTo = "", Platform platform = Platform::Linux);
 
 // The real game executable, started in its runtime folder and driven through the X server.
 class GameProcess {
@@ -76,19 +89,22 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // Waits for the mapped game window, moves it to the screen's top left corner (unless told to
-    // leave it where the game put it) and waits until the first frame is drawn. False when no
-    // window appeared in time.
+    // Waits for the mapped game window and until its first frame is drawn. Unless told to leave
+    // it where the game put it, the window's client area becomes the origin of the pointer and
+    // the screenshots below: a Linux window is moved to the screen's corner; Wine, which places
+    // its windows itself and draws their frames, keeps its place. False when no window appeared
+    // in time.
     bool waitForWindow(double timeoutSeconds = 20.0, bool moveToCorner = true);
-    // The window's area on the screen: its top-left corner and size, in screen pixels.
+    // The window's client area on the screen: its top-left corner and size, in screen pixels.
     sf::IntRect windowArea();
 
-    // Pointer and buttons, in window pixels.
+    // Pointer and buttons, in pixels from the origin (the screen's corner, or the window's).
     void moveMouse(int x, int y);
     void click(int x, int y, unsigned button = 1);
     void pressButton(unsigned button);
     void releaseButton(unsigned button);
 
+    // The screen from the origin on.
     sf::Image screenshot();
     // The system cursor as the X server shows it over the window: false when it is hidden (a fully
     // transparent image). Screenshots never show the cursor.
@@ -112,8 +128,11 @@ public:
 
 private:
     void* display = nullptr; // Display*
-    unsigned long window = 0;
+    unsigned long window = 0; // the top-level window
+    unsigned long client = 0; // where the game draws: the window itself, or Wine's child in it
+    sf::Vector2i origin;      // on the screen
     pid_t pid = -1;
+    std::string winePrefix; // the Windows game's own Wine prefix, or empty
     int exitCode = -1;
     std::string outPath;
     std::string errPath;
@@ -179,7 +198,7 @@ struct Match {
 Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt, double fromSeconds,
                   double toSeconds);
 
-std::string runtimeDir(); // the built runtime folder
+std::string runtimeDir(Platform platform = Platform::Linux); // the built runtime folder
 std::string sourceDir();  // the repository's root
 // Keeps the game window's part of a screenshot as build/screenshots/<name> (the README's pictures).
 void saveShot(const sf::Image& shot, const std::string& name);

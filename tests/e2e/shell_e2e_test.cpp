@@ -19,13 +19,26 @@ constexpr int kButtonY = 534;
 
 constexpr double kMenuAloneSeconds = 2.0;   // of recording before the click
 constexpr double kThemeWindowSeconds = 2.5; // after the click, where the round music is looked for
+constexpr double kCloseSeconds = 2.0;       // from the close request until the window is gone
 
-TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
-    XServer server;
+// The same game on each platform: the Linux build, and the Windows build under Wine.
+class StartScreen : public ::testing::TestWithParam<Platform> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Platform::Windows) {
+            ASSERT_EQ(windowsUnavailable(), "");
+        }
+    }
+    const Platform platform = GetParam();
+    const sf::Vector2u screen = fullWindowScreen(platform);
+};
+
+TEST_P(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
+    XServer server(screen.x, screen.y);
     TempDir scratch;
     const std::string wav = scratch.path + "/audio.wav";
     const Clock::time_point started = Clock::now();
-    GameProcess game(gameOptions(server.display, "", wav), scratch.path);
+    GameProcess game(gameOptions(server.display, "", wav, platform), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
 
     // The start screen as drawn: a dark, animated background under a readable title.
@@ -38,7 +51,7 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
             if (field.meanLuma <= 5.0 || field.lumaSpread <= 0.5 || field.meanLuma >= 150.0 ||
                 title.brightShare <= 0.03)
                 return false;
-            saveShot(start, "start.png");
+            saveShot(start, platform == Platform::Windows ? "windows-start.png" : "start.png");
             return true;
         },
         10.0))
@@ -63,6 +76,7 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     EXPECT_EQ(game.uniformComplaints(), "");
 
     game.requestClose();
+    EXPECT_TRUE(game.waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
     EXPECT_EQ(game.waitExit(), 0);
     // No message; on a slow machine the round may have gone on long enough for an escape.
     EXPECT_EQ(countOf(game.output(), "eliminado") * std::string("eliminado").size(),
@@ -73,7 +87,8 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     const Recording recording = readWav(wav);
     ASSERT_GT(recording.sampleRate, 0u);
     const auto excerpt = [&](const char* track) {
-        return decodeTrack(runtimeDir() + "/sounds/" + track, 0.5, 0.2, recording.sampleRate);
+        return decodeTrack(runtimeDir(platform) + "/sounds/" + track, 0.5, 0.2,
+                           recording.sampleRate);
     };
     const Match menu = findExcerpt(recording, excerpt("menu.ogg"), 0.0, clickAt);
     EXPECT_GT(menu.score, 0.9);
@@ -86,13 +101,16 @@ TEST(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
                 menu.seconds, menu.score, theme.seconds, theme.score);
 }
 
+INSTANTIATE_TEST_SUITE_P(, StartScreen, ::testing::Values(Platform::Linux, Platform::Windows),
+                         [](const auto& info) { return std::string(platformName(info.param)); });
+
 // White text that reads: some of the region is text, and the rest is not white too.
 bool textReads(const sf::Image& shot, const sf::IntRect& region) {
     const double share = regionStats(shot, region).brightShare;
     return share > 0.03 && share < 0.6;
 }
 
-TEST(StartScreen, WithoutShadersEveryScreenStillReads) {
+TEST(Shaders, WithoutThemEveryScreenStillReads) {
     const sf::IntRect kScoreRegion{45, 45, 200, 45};       // "SCORE 0"
     const sf::IntRect kLivesRegion{1695, 45, 70, 45};      // "X 3", left of the life icon
     const sf::IntRect kGameOverRegion{600, 200, 700, 160}; // "GAME OVER"
@@ -153,7 +171,7 @@ TEST(StartScreen, WithoutShadersEveryScreenStillReads) {
     EXPECT_EQ(countOf(out, "Error al cargar el shader"), 3) << out;
 }
 
-TEST(StartScreen, NoDisplayIsAClearError) {
+TEST(Display, NoneIsAClearError) {
     TempDir scratch;
     GameProcess game(gameOptions(":4242"), scratch.path);
     const int code = game.waitExit();
