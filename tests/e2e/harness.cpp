@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <SFML/Audio/InputSoundFile.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Text.hpp>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -203,6 +206,17 @@ XServer::~XServer() {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+}
+
+void XServer::publishWorkArea(const sf::IntRect& area) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr)
+        throw std::runtime_error("cannot open " + display);
+    const long values[4] = {area.left, area.top, area.width, area.height};
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(values), 4);
+    XSync(d, False);
+    XCloseDisplay(d);
 }
 
 TempDir::TempDir() {
@@ -439,6 +453,17 @@ sf::IntRect GameProcess::windowArea() {
     return {rootX, rootY, attributes.width, attributes.height};
 }
 
+sf::IntRect GameProcess::frameArea() {
+    Display* d = asDisplay(display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d, window, &attributes) == 0)
+        return {};
+    Window child;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
+    return {rootX, rootY, attributes.width, attributes.height};
+}
+
 void GameProcess::moveMouse(int x, int y) {
     Display* d = asDisplay(display);
     XTestFakeMotionEvent(d, -1, origin.x + x, origin.y + y, CurrentTime);
@@ -663,6 +688,30 @@ double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
     return text == 0 ? 0.0 : static_cast<double>(differ) / text;
 }
 
+double textMismatch(const std::vector<bool>& a, const std::vector<bool>& b, int width) {
+    const int height = width > 0 ? static_cast<int>(a.size()) / width : 0;
+    const auto near = [&](const std::vector<bool>& mask, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < width && ny < height && mask[ny * width + nx])
+                    return true;
+            }
+        return false;
+    };
+    int unmatched = 0, text = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            for (const auto& [mask, other] : {std::pair(&a, &b), std::pair(&b, &a)})
+                if (i < mask->size() && (*mask)[i]) {
+                    ++text;
+                    unmatched += near(*other, x, y) ? 0 : 1;
+                }
+        }
+    return text == 0 ? 1.0 : static_cast<double>(unmatched) / text;
+}
+
 int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale, sf::Image* seen) {
     std::vector<bool> occupied(kSlotCount,
                                true); // nothing seen yet counts as old
@@ -738,6 +787,23 @@ HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale,
             [&] { return scoreChanged(before, scoreMask(game.screenshot(), scale)); }, 5.0);
     }
     return result;
+}
+
+std::vector<bool> expectedTextMask(const std::string& text, unsigned size,
+                                   const sf::Vector2f& position, const sf::IntRect& region) {
+    sf::Font font;
+    if (!font.loadFromFile(runtimeDir() + "/assets/Prompt-Regular.ttf"))
+        return {};
+    sf::Text drawn(text, font, size);
+    drawn.setPosition(position - sf::Vector2f(static_cast<float>(region.left),
+                                              static_cast<float>(region.top)));
+    sf::RenderTexture canvas;
+    if (!canvas.create(static_cast<unsigned>(region.width), static_cast<unsigned>(region.height)))
+        return {};
+    canvas.clear(sf::Color::Black);
+    canvas.draw(drawn);
+    canvas.display();
+    return textMask(canvas.getTexture().copyToImage(), {0, 0, region.width, region.height});
 }
 
 bool gameOverShows(const sf::Image& shot) {

@@ -28,6 +28,10 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
+    // Says, as a window manager with a task bar or panels would, which part of the screen
+    // windows may take (_NET_WORKAREA).
+    void publishWorkArea(const sf::IntRect& area);
+
     std::string display; // ":N"
 
 private:
@@ -97,6 +101,8 @@ public:
     bool waitForWindow(double timeoutSeconds = 20.0, bool moveToCorner = true);
     // The window's client area on the screen: its top-left corner and size, in screen pixels.
     sf::IntRect windowArea();
+    // The whole window on the screen, its frame included where the system draws one.
+    sf::IntRect frameArea();
 
     // Pointer and buttons, in pixels from the origin (the screen's corner, or the window's).
     void moveMouse(int x, int y);
@@ -175,6 +181,14 @@ HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale 
 std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region);
 // Share of text pixels that differ between two masks.
 double maskDifference(const std::vector<bool>& a, const std::vector<bool>& b);
+// Share of text pixels of either mask (of rows `width` long) with none of the other's within a
+// pixel: two builds of a font renderer hint the same text a pixel apart here and there, while
+// another digit stands out.
+double textMismatch(const std::vector<bool>& a, const std::vector<bool>& b, int width);
+// White pixels of `text` as the game draws it in its font at `size` pixels from `position` (view
+// pixels), as a mask of `region` like textMask's: what the game's own text there must look like.
+std::vector<bool> expectedTextMask(const std::string& text, unsigned size,
+                                   const sf::Vector2f& position, const sf::IntRect& region);
 // The game-over title shows.
 bool gameOverShows(const sf::Image& shot);
 double secondsSince(std::chrono::steady_clock::time_point start);

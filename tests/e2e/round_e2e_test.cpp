@@ -15,6 +15,7 @@ const sf::IntRect kHudRegion{40, 40, 1880, 60};
 const sf::IntRect kScoreRegion{40, 40, 400, 60};
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
 constexpr double kMenuAgainSeconds = 2.5; // after game over, where its menu music is looked for
+constexpr double kCloseSeconds = 2.0;     // from the close request until the window is gone
 constexpr int kMinHudTextPixels = 300;    // "SCORE 0" and "X 3" cover about 900
 // At the starting pace at most two targets show at once, and where the start background's two
 // curtains cross a slot it can pass for an ally; a flood fills the field within a second.
@@ -43,14 +44,21 @@ bool titleShows(const sf::Image& shot) {
     return regionStats(shot, kTitleRegion).brightShare > 0.03;
 }
 
-class Round : public ::testing::Test {
+// The same rounds on each platform: the Linux build, and the Windows build under Wine.
+class Round : public ::testing::TestWithParam<Platform> {
 protected:
+    void SetUp() override {
+        if (platform == Platform::Windows) {
+            ASSERT_EQ(windowsUnavailable(), "");
+        }
+    }
+
     // Starts the game, checks the start screen's cursor, clicks the button and waits for the
     // round's first frame, whose HUD ("SCORE 0" and "X 3") it keeps.
     void startRound(const std::string& recordTo = "") {
         started = Clock::now();
-        game =
-            std::make_unique<GameProcess>(gameOptions(server.display, "", recordTo), scratch.path);
+        game = std::make_unique<GameProcess>(gameOptions(server.display, "", recordTo, platform),
+                                             scratch.path);
         ASSERT_TRUE(game->waitForWindow()) << "no game window";
         game->moveMouse(kParking.x, kParking.y);
         EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
@@ -75,17 +83,25 @@ protected:
 
     void closeGame() {
         game->requestClose();
+        EXPECT_TRUE(game->waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
         EXPECT_EQ(game->waitExit(), 0);
     }
 
-    XServer server;
+    // A picture for the README, named for the platform.
+    void save(const sf::Image& shot, const std::string& name) {
+        saveShot(shot, platform == Platform::Windows ? "windows-" + name : name);
+    }
+
+    const Platform platform = GetParam();
+    const sf::Vector2u screen = fullWindowScreen(platform);
+    XServer server{screen.x, screen.y};
     TempDir scratch;
     Clock::time_point started;
     std::unique_ptr<GameProcess> game;
     std::vector<bool> freshHud;
 };
 
-TEST_F(Round, HitEscapesGameOverAndRestart) {
+TEST_P(Round, HitEscapesGameOverAndRestart) {
     const std::string wav = scratch.path + "/audio.wav";
     ASSERT_NO_FATAL_FAILURE(startRound(wav));
     expectCursorHidden("while playing");
@@ -101,13 +117,13 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
         [&] {
             const sf::Image shot = game->screenshot();
             if (!savedPlaying && (targetCount(shot) >= 2 || secondsSince(started) > 15.0)) {
-                saveShot(shot, "playing.png");
+                save(shot, "playing.png");
                 savedPlaying = true;
             }
             gameOverAt = secondsSince(started);
             if (!gameOverShows(shot))
                 return false;
-            saveShot(shot, "game-over.png");
+            save(shot, "game-over.png");
             return true;
         },
         90.0))
@@ -147,16 +163,62 @@ TEST_F(Round, HitEscapesGameOverAndRestart) {
     ASSERT_GT(recording.sampleRate, 0u);
     // The excerpt starts after the last escape's sound (0.74 s), which is heard at the same time.
     const auto menuStart =
-        decodeTrack(runtimeDir() + "/sounds/menu.ogg", 1.0, 0.2, recording.sampleRate);
+        decodeTrack(runtimeDir(platform) + "/sounds/menu.ogg", 1.0, 0.2, recording.sampleRate);
     const Match again =
         findExcerpt(recording, menuStart, gameOverAt - 1.5, gameOverAt + kMenuAgainSeconds - 0.2);
     EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
 }
 
+// Hitting an ally costs a hundred points: the HUD reads "SCORE -100", drawn as the game's font
+// draws it. Enemies are left alone; a round they end is played again.
+TEST_P(Round, AnAllyHitCostsAHundred) {
+    constexpr int kAttempts = 5; // on a busy machine a click can come after the ally has left
+    const sf::Vector2f kScorePosition{50.f, 50.f};
+    constexpr unsigned kHudSize = 30;
+    const std::vector<bool> minusHundred =
+        expectedTextMask("SCORE -100", kHudSize, kScorePosition, kScoreRegion);
+    ASSERT_GT(textPixels(minusHundred), kMinHudTextPixels / 3) << "the reference text is empty";
+    ASSERT_NO_FATAL_FAILURE(startRound());
+
+    int clicks = 0;
+    double difference = 1.0;
+    bool costs = false;
+    const Clock::time_point begun = Clock::now();
+    while (!costs && clicks < kAttempts && secondsSince(begun) < 240.0) {
+        sf::Image seen;
+        const int slot = waitForNewTarget(*game, 10.0, 1.f, &seen);
+        if (slot < 0) {
+            ASSERT_TRUE(gameOverShows(game->screenshot())) << "no target came for 10 s";
+            game->click(kRestartButton.x, kRestartButton.y);
+            game->moveMouse(kParking.x, kParking.y);
+            continue;
+        }
+        if (targetAt(seen, slot) != TargetKind::Ally)
+            continue;
+        const sf::Vector2i centre = slotCentre(slot);
+        game->click(centre.x, centre.y);
+        game->moveMouse(kParking.x, kParking.y);
+        ++clicks;
+        // The same text is within 0.03; another score ("SCORE -10", "-150") differs by 0.07 and up.
+        costs = waitUntil(
+            [&] {
+                difference = textMismatch(minusHundred, textMask(game->screenshot(), kScoreRegion),
+                                          kScoreRegion.width);
+                return difference < 0.045;
+            },
+            5.0);
+    }
+    closeGame();
+    EXPECT_TRUE(costs) << "after " << clicks << " clicks on fresh allies the score does not read "
+                       << "SCORE -100 (" << difference << " of its text differs)";
+    EXPECT_EQ(countOf(game->output(), "Ally"), 1) << game->output();
+    EXPECT_EQ(countOf(game->output(), "Enemy"), 0) << game->output();
+}
+
 // A click is one hit: after it the pointer stays where it clicked, and a target that comes within
 // its reach later is not hit by that old press. The still pointer reaches two slots, and a target
 // lands on one of them only by chance, so rounds are played, lost and restarted until one has.
-TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
+TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
     ASSERT_NO_FATAL_FAILURE(startRound());
     Clock::time_point roundStart = Clock::now();
     int clicks = 0, scoreChanges = 0, rounds = 1;
@@ -229,5 +291,8 @@ TEST_F(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
                                   << " clicks, of which " << scoreChanges
                                   << " changed the score: a target was hit without a click";
 }
+
+INSTANTIATE_TEST_SUITE_P(, Round, ::testing::Values(Platform::Linux, Platform::Windows),
+                         [](const auto& info) { return std::string(platformName(info.param)); });
 
 } // namespace
