@@ -41,3 +41,41 @@ add_custom_target(game_assets ALL
     DEPENDS "${PEBBLENOOK_RUNTIME_DIR}/openal32.dll"
     COMMENT "Copying the generated pictures, sounds and font from ${host_runtime}")
 add_dependencies(pebblenook game_assets)
+
+# The licences of everything in the folder, in licences/: the game's, SFML's, OpenAL Soft's
+# (with where its source is published) and those of the libraries built in with SFML. Their texts
+# come from Debian's copyright files for the same libraries, on this machine.
+file(STRINGS "${PEBBLENOOK_OPENAL_DLL}" openal_versions REGEX "^1\\.[0-9]+\\.[0-9]+$" LIMIT_COUNT 1)
+set(PEBBLENOOK_OPENAL_VERSION "${openal_versions}")
+set(PEBBLENOOK_SFML_VERSION 2.6.2)
+file(GLOB font_licence RELATIVE "${host_runtime}/assets" "${host_runtime}/assets/*.txt")
+set(PEBBLENOOK_FONT_LICENCE_NAME "${font_licence}")
+set(licences "${CMAKE_BINARY_DIR}/licences")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/licences.txt.in" "${licences}/README.txt"
+               @ONLY NEWLINE_STYLE CRLF)
+file(READ /usr/share/common-licenses/LGPL-2 lgpl)
+file(WRITE "${licences}/OpenAL-Soft.txt"
+     "OpenAL Soft ${PEBBLENOOK_OPENAL_VERSION} (openal32.dll)\n"
+     "Source: https://github.com/kcat/openal-soft, tag openal-soft-${PEBBLENOOK_OPENAL_VERSION}\n\n"
+     "${lgpl}")
+set(licence_copies
+    "${CMAKE_SOURCE_DIR}/LICENSE|Pebblenook.txt"
+    "${PEBBLENOOK_SFML_LICENCE}|SFML.txt"
+    "/usr/share/doc/libfreetype6/copyright|FreeType.txt"
+    "/usr/share/doc/libogg0/copyright|Ogg.txt"
+    "/usr/share/doc/libvorbis0a/copyright|Vorbis.txt"
+    "/usr/share/doc/libflac12/copyright|FLAC.txt"
+    "/usr/share/doc/mingw-w64-x86-64-dev/copyright|MinGW-w64.txt")
+foreach(copy IN LISTS licence_copies)
+    string(REPLACE "|" ";" copy "${copy}")
+    list(GET copy 0 from)
+    list(GET copy 1 to)
+    if(NOT EXISTS "${from}")
+        message(FATAL_ERROR "${from} is missing: the Windows build ships it as licences/${to}")
+    endif()
+    configure_file("${from}" "${licences}/${to}" COPYONLY)
+endforeach()
+add_custom_target(licences ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${licences}" "${PEBBLENOOK_RUNTIME_DIR}/licences"
+    COMMENT "Copying the licences")
+add_dependencies(pebblenook licences)

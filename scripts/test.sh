@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless (Xvfb, OpenAL Soft's null driver).
+# Installs what is missing, builds, and runs every test headless (Xvfb, OpenAL Soft's null driver),
+# the Windows build's under Wine. Extra arguments go to ctest (-L unit runs one tier).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -8,6 +9,8 @@ scripts/build.sh
 # tests play it.
 BUILD_DIR=build-asan BUILD_TARGET=pebblenook scripts/build.sh -DPEBBLENOOK_SANITIZE=ON \
     -DPEBBLENOOK_TESTS=OFF -DPEBBLENOOK_BENCH=OFF
+# The Windows build and its unit tests, played and run under Wine.
+scripts/build-windows.sh
 
 # Unit tests that need an OpenGL context share this server; end-to-end tests start their own.
 source scripts/headless.sh

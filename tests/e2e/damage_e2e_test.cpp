@@ -221,22 +221,29 @@ std::string damageName(Damage kind) {
     return "";
 }
 
-using Case = std::tuple<RuntimeFile, Damage>;
+// Linux plays its sanitizer build; Windows its own build under Wine.
+using Case = std::tuple<RuntimeFile, Damage, Platform>;
 
 class DamagedFile : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        const std::string executable = sanitizerRuntimeDir() + "/pebblenook";
-        ASSERT_TRUE(fs::exists(executable))
-            << "no sanitizer build in " << sanitizerRuntimeDir() << "; scripts/test.sh builds it";
-        // A tree configured without the sanitizers would pass every case and prove nothing.
-        ASSERT_NE(readBytes(executable).find("__asan_init"), std::string::npos)
-            << executable << " is not built with -DPEBBLENOOK_SANITIZE=ON";
-        copyRuntime(runtime, sanitizerRuntimeDir());
+        if (platform == Platform::Windows) {
+            ASSERT_EQ(windowsUnavailable(), "");
+            copyRuntime(runtime, runtimeDir(Platform::Windows));
+        } else {
+            const std::string executable = sanitizerRuntimeDir() + "/pebblenook";
+            ASSERT_TRUE(fs::exists(executable)) << "no sanitizer build in " << sanitizerRuntimeDir()
+                                                << "; scripts/test.sh builds it";
+            // A tree configured without the sanitizers would pass every case and prove nothing.
+            ASSERT_NE(readBytes(executable).find("__asan_init"), std::string::npos)
+                << executable << " is not built with -DPEBBLENOOK_SANITIZE=ON";
+            copyRuntime(runtime, sanitizerRuntimeDir());
+        }
         damage(runtime + "/" + file.path, kind);
         ASSERT_FALSE(HasFatalFailure());
-        GameOptions options = gameOptions(server.display, runtime);
-        options.extraEnv = sanitizerEnv(scratch.path);
+        GameOptions options = gameOptions(server.display, runtime, "", platform);
+        if (platform == Platform::Linux)
+            options.extraEnv = sanitizerEnv(scratch.path);
         game = std::make_unique<GameProcess>(options, scratch.path);
         ASSERT_TRUE(game->waitForWindow(60.0)) << game->errors();
     }
@@ -268,8 +275,10 @@ protected:
 
     const RuntimeFile file = std::get<0>(GetParam());
     const Damage kind = std::get<1>(GetParam());
+    const Platform platform = std::get<2>(GetParam());
     const bool unusable = kind != Damage::Half || !file.halfStillLoads;
-    XServer server;
+    const sf::Vector2u screen = fullWindowScreen(platform);
+    XServer server{screen.x, screen.y};
     TempDir scratch;
     const std::string runtime = scratch.path + "/game";
     std::unique_ptr<GameProcess> game;
@@ -342,7 +351,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
-    return name + "_" + damageName(std::get<1>(info.param));
+    name += "_" + damageName(std::get<1>(info.param));
+    return std::get<2>(info.param) == Platform::Windows ? name + "_Windows" : name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedFile,
@@ -350,7 +360,17 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedFile,
                                             ::testing::Values(Damage::Missing, Damage::Empty,
                                                               Damage::Half, Damage::RandomBytes,
                                                               Damage::Directory, Damage::Fifo,
-                                                              Damage::Oversized)),
+                                                              Damage::Oversized),
+                                            ::testing::Values(Platform::Linux)),
+                         caseName);
+
+// The Windows build, each file missing or a folder in its place: the same messages, from the
+// file checks' Windows side. Windows has no FIFOs among its files; the other damages reach the
+// same decoders in both builds.
+INSTANTIATE_TEST_SUITE_P(EveryFileOnWindows, DamagedFile,
+                         ::testing::Combine(::testing::ValuesIn(kFiles),
+                                            ::testing::Values(Damage::Missing, Damage::Directory),
+                                            ::testing::Values(Platform::Windows)),
                          caseName);
 
 } // namespace

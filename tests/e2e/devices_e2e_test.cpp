@@ -72,6 +72,7 @@ std::string sizeName(const sf::Vector2u& size) {
     return std::to_string(size.x) + "x" + std::to_string(size.y);
 }
 
+// Linux only, like the minimising below: the window is resized from outside.
 class ResizedWindow : public ::testing::TestWithParam<Screen> {};
 
 // Whatever the window's size, the start button, every slot, the crosshair and the restart
@@ -205,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizedWindow,
                              return "screen" + sizeName(s.screen) + "_window" + sizeName(s.window);
                          });
 
+// Linux only: resized and minimised from outside, as a window manager does; under Wine with no
+// window manager the windows are Wine's own, and only the game sizes or hides them.
 TEST(Devices, MinimisingAndRestoringLosesNothing) {
     XServer server;
     TempDir scratch;
@@ -231,10 +234,24 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
         << game.output();
 }
 
-TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
-    XServer server;
+// The same game on each platform: the Linux build, and the Windows build under Wine.
+class OnEachPlatform : public ::testing::TestWithParam<Platform> {
+protected:
+    void SetUp() override {
+        if (platform == Platform::Windows) {
+            ASSERT_EQ(windowsUnavailable(), "");
+        }
+    }
+    const Platform platform = GetParam();
+};
+
+class WithoutASoundCard : public OnEachPlatform {};
+
+TEST_P(WithoutASoundCard, TheGamePlaysSilently) {
+    const sf::Vector2u screen = fullWindowScreen(platform);
+    XServer server(screen.x, screen.y);
     TempDir scratch;
-    GameOptions options = gameOptions(server.display);
+    GameOptions options = gameOptions(server.display, "", "", platform);
     options.noAudioDevice = true;
     GameProcess game(options, scratch.path);
     ASSERT_TRUE(game.waitForWindow());
@@ -250,5 +267,63 @@ TEST(Devices, WithoutASoundCardTheGamePlaysSilently) {
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0) << game.errors().substr(0, 2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(, WithoutASoundCard, ::testing::Values(Platform::Linux, Platform::Windows),
+                         [](const auto& info) { return std::string(platformName(info.param)); });
+
+class WorkArea : public OnEachPlatform {};
+
+// A full HD screen whose task bar takes the bottom 40 rows: the window and its frame (Wine draws
+// one; with no window manager Linux has none) fit above it, at the largest 16:9 client area that
+// does, and a click on the start button as drawn there starts a round.
+TEST_P(WorkArea, TheWindowAndItsFrameFitAboveTheTaskBar) {
+    const sf::IntRect work{0, 0, 1920, 1040};
+    XServer server(1920, 1080);
+    server.publishWorkArea(work);
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display, "", "", platform), scratch.path);
+    ASSERT_TRUE(game.waitForWindow(20.0, false));
+    const sf::IntRect client = game.windowArea();
+    const sf::IntRect frame = game.frameArea();
+    const auto name = [](const sf::IntRect& r) {
+        return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
+               std::to_string(r.left) + "," + std::to_string(r.top);
+    };
+    const std::string seen = "client area " + name(client) + ", window " + name(frame);
+    EXPECT_EQ(client.width * 9, client.height * 16) << seen;
+    EXPECT_GE(frame.left, work.left) << seen;
+    EXPECT_GE(frame.top, work.top) << seen;
+    EXPECT_LE(frame.left + frame.width, work.left + work.width) << seen;
+    EXPECT_LE(frame.top + frame.height, work.top + work.height) << seen;
+    // One 16:9 step more would not fit with the frame.
+    const int frameWidth = frame.width - client.width, frameHeight = frame.height - client.height;
+    EXPECT_TRUE(client.width + 16 + frameWidth > work.width ||
+                client.height + 9 + frameHeight > work.height)
+        << seen << " leaves room for a larger window";
+
+    const Scaled window{client.width / 1920.f, {client.left, client.top}};
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return regionStats(windowShot(game, client), window.toWindow(kTitleRegion))
+                       .brightShare > 0.03;
+        },
+        10.0))
+        << "no title";
+    const sf::Vector2i button = window.toScreen(kStartButton);
+    game.click(button.x, button.y);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return regionStats(windowShot(game, client), window.toWindow(kTitleRegion))
+                       .brightShare < 0.001;
+        },
+        10.0))
+        << "a click on the button's picture did not start the round";
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+    std::printf("%s\n", seen.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(, WorkArea, ::testing::Values(Platform::Linux, Platform::Windows),
+                         [](const auto& info) { return std::string(platformName(info.param)); });
 
 } // namespace

@@ -336,8 +336,7 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
     std::string executable = options.executable;
     if (executable.empty())
         executable = windows ? "pebblenook.exe" : "./pebblenook";
-    std::vector<std::string> env = {"DISPLAY=" + options.display,
-                                    "ALSOFT_CONF=" + gamePath(conf)};
+    std::vector<std::string> env = {"DISPLAY=" + options.display, "ALSOFT_CONF=" + gamePath(conf)};
     if (windows) {
         winePrefix = scratchDir + "/wine-prefix";
         makeWinePrefix(winePrefix);
@@ -414,7 +413,8 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
         return false;
     // Wine maps the child that holds the client area a moment after its window.
     const bool wine = !winePrefix.empty();
-    if (wine && !waitUntil([&] { return (client = clientOf(x, window)) != window; }, timeoutSeconds))
+    if (wine &&
+        !waitUntil([&] { return (client = clientOf(x, window)) != window; }, timeoutSeconds))
         return false;
     if (!wine)
         client = window;
@@ -795,8 +795,8 @@ std::vector<bool> expectedTextMask(const std::string& text, unsigned size,
     if (!font.loadFromFile(runtimeDir() + "/assets/Prompt-Regular.ttf"))
         return {};
     sf::Text drawn(text, font, size);
-    drawn.setPosition(position - sf::Vector2f(static_cast<float>(region.left),
-                                              static_cast<float>(region.top)));
+    drawn.setPosition(
+        position - sf::Vector2f(static_cast<float>(region.left), static_cast<float>(region.top)));
     sf::RenderTexture canvas;
     if (!canvas.create(static_cast<unsigned>(region.width), static_cast<unsigned>(region.height)))
         return {};

@@ -64,7 +64,8 @@ std::vector<std::string> sanitizerEnv(const std::string& reportDir);
 // Every sanitizer report written into reportDir, one after the other; empty when there is none.
 std::string sanitizerReports(const std::string& reportDir);
 
-// Why the Windows build cannot be played here (no build, no Wine prefix to copy); empty when it can.
+// Why the Windows build cannot be played here (no build, no Wine prefix to copy); empty when it
+// can.
 std::string windowsUnavailable();
 // A screen on which the platform's window opens at its full 1920 x 1080: Wine puts a frame (a
 // caption and borders) around the window, which on a 1920 x 1080 screen would shrink it.
@@ -72,14 +73,14 @@ sf::Vector2u fullWindowScreen(Platform platform);
 
 struct GameOptions {
     Platform platform = Platform::Linux;
-    std::string runtimeDir;     // where the game runs; the platform's built runtime folder by default
-    std::string display;        // DISPLAY for the game
-    std::string recordTo;       // a .wav path to record the game's audio, or empty for silence
-    bool noAudioDevice = false; // as on a machine without a sound card
-    std::vector<std::string> extraEnv;       // NAME=value pairs
-    std::string executable; // started in runtimeDir; the platform's own game by default
-    bool closeStandardOutput = false;        // started with descriptor 1 closed
-    bool closeStandardError = false;         // started with descriptor 2 closed
+    std::string runtimeDir; // where the game runs; the platform's built runtime folder by default
+    std::string display;    // DISPLAY for the game
+    std::string recordTo;   // a .wav path to record the game's audio, or empty for silence
+    bool noAudioDevice = false;        // as on a machine without a sound card
+    std::vector<std::string> extraEnv; // NAME=value pairs
+    std::string executable;            // started in runtimeDir; the platform's own game by default
+    bool closeStandardOutput = false;  // started with descriptor 1 closed
+    bool closeStandardError = false;   // started with descriptor 2 closed
 };
 
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir = "",
@@ -133,7 +134,7 @@ public:
     std::string uniformComplaints() const;
 
 private:
-    void* display = nullptr; // Display*
+    void* display = nullptr;  // Display*
     unsigned long window = 0; // the top-level window
     unsigned long client = 0; // where the game draws: the window itself, or Wine's child in it
     sf::Vector2i origin;      // on the screen
@@ -213,7 +214,7 @@ Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
                   double toSeconds);
 
 std::string runtimeDir(Platform platform = Platform::Linux); // the built runtime folder
-std::string sourceDir();  // the repository's root
+std::string sourceDir();                                     // the repository's root
 // Keeps the game window's part of a screenshot as build/screenshots/<name> (the README's pictures).
 void saveShot(const sf::Image& shot, const std::string& name);
 int countOf(const std::string& text, const std::string& word);

@@ -117,25 +117,81 @@ TEST_P(ScreenDepth, GamePlays) {
 INSTANTIATE_TEST_SUITE_P(Depths, ScreenDepth, ::testing::Values(16u, 30u),
                          [](const auto& info) { return std::to_string(info.param) + "Bits"; });
 
-class StartedElsewhere : public SanitizerGame, public ::testing::WithParamInterface<std::string> {};
+// Where the game is started from, and where it lies.
+enum class Start {
+    RepositoryRoot, // the game in its build folder, started from the repository's root
+    Root,           // the same, from the file system's root
+    PlayersFolder,  // a copy in a folder whose name has spaces and letters beyond ASCII, started
+                    // from the repository's root
+};
+
+struct Elsewhere {
+    Platform platform;
+    Start start;
+};
+
+std::string startName(Start start) {
+    switch (start) {
+    case Start::RepositoryRoot:
+        return "RepositoryRoot";
+    case Start::Root:
+        return "Root";
+    case Start::PlayersFolder:
+        return "PlayersFolder";
+    }
+    return "";
+}
+
+void PrintTo(const Elsewhere& e, std::ostream* out) {
+    *out << startName(e.start) << " on " << platformName(e.platform);
+}
+
+class StartedElsewhere : public SanitizerGame, public ::testing::WithParamInterface<Elsewhere> {
+protected:
+    void SetUp() override {
+        if (GetParam().platform == Platform::Linux) {
+            SanitizerGame::SetUp();
+        } else {
+            ASSERT_EQ(windowsUnavailable(), "");
+        }
+    }
+};
 
 // Started by its path from a folder without the game's data, the game finds its own.
 TEST_P(StartedElsewhere, GameFindsItsFiles) {
-    const std::string folder = GetParam() == "RepositoryRoot" ? sourceDir() : "/";
-    XServer server;
-    GameOptions start = options(server, folder);
-    start.executable = executable();
-    GameProcess game(start, scratch.path);
-    ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
+    const Elsewhere where = GetParam();
+    const bool windows = where.platform == Platform::Windows;
+    const std::string built = windows ? runtimeDir(Platform::Windows) : sanitizerRuntimeDir();
+    std::string game = built + (windows ? "/pebblenook.exe" : "/pebblenook");
+    if (where.start == Start::PlayersFolder) {
+        const std::string folder = scratch.path + u8"/Spiele für Zoë";
+        copyRuntime(folder, built);
+        game = folder + (windows ? "/pebblenook.exe" : "/pebblenook");
+    }
+    const sf::Vector2u screen = fullWindowScreen(where.platform);
+    XServer server(screen.x, screen.y);
+    const std::string from = where.start == Start::Root ? "/" : sourceDir();
+    GameOptions start =
+        windows ? gameOptions(server.display, from, "", Platform::Windows) : options(server, from);
+    start.executable = game;
+    GameProcess process(start, scratch.path);
+    ASSERT_TRUE(process.waitForWindow(60.0)) << process.errors();
     // The shaders were found: the background is no plain white rectangle.
-    EXPECT_LT(regionStats(game.screenshot(), kFieldRegion).brightShare, 0.5);
-    playAndClose(game);
-    EXPECT_EQ(game.output().find("Error"), std::string::npos) << game.output();
-    EXPECT_EQ(game.output().find("error"), std::string::npos) << game.output();
+    EXPECT_LT(regionStats(process.screenshot(), kFieldRegion).brightShare, 0.5);
+    playAndClose(process);
+    EXPECT_EQ(process.output().find("Error"), std::string::npos) << process.output();
+    EXPECT_EQ(process.output().find("error"), std::string::npos) << process.output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, StartedElsewhere, ::testing::Values("RepositoryRoot", "Root"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Folders, StartedElsewhere,
+                         ::testing::Values(Elsewhere{Platform::Linux, Start::RepositoryRoot},
+                                           Elsewhere{Platform::Linux, Start::Root},
+                                           Elsewhere{Platform::Linux, Start::PlayersFolder},
+                                           Elsewhere{Platform::Windows, Start::PlayersFolder}),
+                         [](const auto& info) {
+                             return startName(info.param.start) + "_" +
+                                    platformName(info.param.platform);
+                         });
 
 // With a shader missing, SFML and the game both have something to say at start.
 class ClosedStream : public SanitizerGame {
