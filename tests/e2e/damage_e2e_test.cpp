@@ -81,8 +81,8 @@ constexpr std::uint32_t kNoiseSeed = 20261215; // the same random bytes on every
 // decoded), which costs 40 KB on disk.
 constexpr unsigned kOversizedSide = 16000;
 
-const char* const kShaderLine = "Error al cargar el shader\n";
-const char* const kTextureLine = "textura no cargada level\n";
+const char* const kShaderMessage = "Error al cargar el shader";
+const char* const kTextureMessage = "textura no cargada level";
 // What hits and escapes print, with no separator around them.
 const char* const kPlayWords[] = {"Enemy", "Ally", "eliminado"};
 
@@ -277,6 +277,10 @@ protected:
     const Damage kind = std::get<1>(GetParam());
     const Platform platform = std::get<2>(GetParam());
     const bool unusable = kind != Damage::Half || !file.halfStillLoads;
+    // The game's lines end as text lines do on its platform: Windows' with a carriage return.
+    const std::string lineEnd = platform == Platform::Windows ? "\r\n" : "\n";
+    const std::string shaderLine = kShaderMessage + lineEnd;
+    const std::string textureLine = kTextureMessage + lineEnd;
     const sf::Vector2u screen = fullWindowScreen(platform);
     XServer server{screen.x, screen.y};
     TempDir scratch;
@@ -313,7 +317,7 @@ TEST_P(DamagedFile, GameReportsItAndGoesOn) {
     play(
         [&](const std::string& out) {
             const bool reported =
-                reaction != Reaction::TextureLines || countOf(out, kTextureLine) > 0;
+                reaction != Reaction::TextureLines || countOf(out, textureLine) > 0;
             return reported && secondsSince(started) > kPlaySeconds;
         },
         60.0);
@@ -327,17 +331,17 @@ TEST_P(DamagedFile, GameReportsItAndGoesOn) {
         EXPECT_EQ(messages, "");
         break;
     case Reaction::ShaderLine:
-        EXPECT_EQ(messages, kShaderLine);
+        EXPECT_EQ(messages, shaderLine);
         break;
     case Reaction::SoundMessage:
         EXPECT_EQ(messages, file.message);
         break;
     case Reaction::TextureLines: {
-        const int lines = countOf(messages, kTextureLine);
+        const int lines = countOf(messages, textureLine);
         EXPECT_GE(lines, 1);
         std::string expected;
         for (int i = 0; i < lines; ++i)
-            expected += kTextureLine;
+            expected += textureLine;
         EXPECT_EQ(messages, expected);
         break;
     }
