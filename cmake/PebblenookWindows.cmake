@@ -79,3 +79,37 @@ add_custom_target(licences ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${licences}" "${PEBBLENOOK_RUNTIME_DIR}/licences"
     COMMENT "Copying the licences")
 add_dependencies(pebblenook licences)
+
+# Installing and packaging: the runtime folder as it is, with the game's licence on top. `cpack`
+# in this tree makes a portable ZIP and a per-user installer (NSIS, from packaging/windows/).
+install(TARGETS pebblenook RUNTIME DESTINATION .)
+install(FILES "${PEBBLENOOK_RUNTIME_DIR}/openal32.dll" DESTINATION .)
+install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+install(DIRECTORY "${PEBBLENOOK_RUNTIME_DIR}/assets" "${PEBBLENOOK_RUNTIME_DIR}/sounds"
+                  "${PEBBLENOOK_RUNTIME_DIR}/shaders" "${PEBBLENOOK_RUNTIME_DIR}/licences"
+        DESTINATION .)
+
+set(CPACK_GENERATOR "ZIP;NSIS")
+set(CPACK_PACKAGE_NAME pebblenook)
+set(CPACK_PACKAGE_VENDOR "The Pebblenook developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pebblenook, an arcade game of aim and restraint")
+set(CPACK_PACKAGE_FILE_NAME "pebblenook-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Pebblenook)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Pebblenook)
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+# One package of everything installed: SFML's own rules (its headers and libraries, component
+# devel) stay out of the install, which leaves only an empty component of that name behind.
+set(CPACK_MONOLITHIC_INSTALL ON)
+set(CPACK_NSIS_PACKAGE_NAME Pebblenook)
+set(CPACK_NSIS_DISPLAY_NAME Pebblenook)
+set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+# Our own template: per-user, no administrator, one Start-menu shortcut, a clean uninstall.
+set(CPACK_PEBBLENOOK_ICON "${PEBBLENOOK_WINDOWS_ICON}")
+set(CPACK_PEBBLENOOK_WINDOW_TITLE Pebblenook) # the game window: is the game running?
+list(APPEND CMAKE_MODULE_PATH "${CMAKE_SOURCE_DIR}/packaging/windows")
+# The installer's name says what it is; the ZIP's is the package's.
+configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/CPackOptions.cmake.in"
+               "${CMAKE_BINARY_DIR}/CPackOptions.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/CPackOptions.cmake")
+include(CPack)

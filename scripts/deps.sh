@@ -11,8 +11,9 @@ packages=(
     lintian desktop-file-utils appstream man-db groff-base gzip
     # the Windows build (MinGW-w64 with posix threads, GoogleTest's sources) and Wine to run it
     g++-mingw-w64-x86-64-posix googletest wine wine64
-    # the Windows executable's icon and version information, read back by the tests
-    icoutils
+    # the Windows executable's icon and version information, read back by the tests; the
+    # Windows installer
+    icoutils nsis
 )
 # The font comes from the npm registry when npm is there; otherwise DejaVu stands in.
 command -v npm > /dev/null 2>&1 || packages+=(npm)
