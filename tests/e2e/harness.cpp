@@ -45,16 +45,17 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-bool hasName(Display* display, Window window, const char* name) {
+bool hasName(Display* display, Window window, const char* name, bool prefixOnly) {
     char* windowName = nullptr;
     if (XFetchName(display, window, &windowName) == 0 || windowName == nullptr)
         return false;
-    const bool same = std::strcmp(windowName, name) == 0;
+    const bool same = prefixOnly ? std::strncmp(windowName, name, std::strlen(name)) == 0
+                                 : std::strcmp(windowName, name) == 0;
     XFree(windowName);
     return same;
 }
 
-Window findViewable(Display* display, const char* name) {
+Window findViewable(Display* display, const char* name, bool prefixOnly = false) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -63,7 +64,7 @@ Window findViewable(Display* display, const char* name) {
     for (unsigned i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && hasName(display, children[i], name))
+            attributes.map_state == IsViewable && hasName(display, children[i], name, prefixOnly))
             found = children[i];
     }
     if (children != nullptr)
@@ -96,56 +97,107 @@ Window clientOf(Display* display, Window window) {
     return client;
 }
 
-// A Unix path as a Windows program under Wine names it: drive Z: is the Unix root.
-std::string windowsPath(const std::string& path) {
-    std::string windows = "Z:" + path;
-    std::replace(windows.begin(), windows.end(), '/', '\\');
-    return windows;
-}
-
 // Wine: no installer dialogs for .NET or a web engine, no desktop menu entries for the prefix.
 constexpr const char* kWineQuiet[] = {"WINEDEBUG=-all",
                                       "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
 
-// A Wine prefix of the game's own, so its Wine desktop follows this test's screen: a prefix's
-// first process fixes the screen that all its later processes see. The files of the Windows
-// system in drive_c are hard links into the template, which nothing writes to; the registry and
-// the other files at the top, which Wine rewrites, are copied, and the server's own name is left
-// for Wine to make anew.
-void makeWinePrefix(const fs::path& prefix) {
-    fs::create_directories(prefix);
-    for (const auto& entry : fs::directory_iterator(PEBBLENOOK_WINE_TEMPLATE)) {
-        const fs::path name = entry.path().filename();
-        if (name == "wineserver" || name == ".pebblenook-ready")
-            continue;
-        if (entry.is_directory())
-            fs::copy(entry.path(), prefix / name,
-                     fs::copy_options::recursive | fs::copy_options::copy_symlinks |
-                         fs::copy_options::create_hard_links);
-        else
-            fs::copy_file(entry.path(), prefix / name);
-    }
-}
-
-// Runs a command to its end, with extra NAME=value pairs in its environment.
-void runToEnd(const std::vector<std::string>& command, const std::vector<std::string>& env) {
-    std::vector<char*> argv;
+// Starts a program with extra NAME=value pairs in its environment, in `folder`, its output
+// thrown away.
+pid_t startProgram(const std::vector<std::string>& command, const std::vector<std::string>& env,
+                   const std::string& folder = "/") {
     std::vector<std::string> args = command;
+    std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
         for (const std::string& pair : env)
             putenv(strdup(pair.c_str()));
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    if (child > 0)
+    return child;
+}
+
+// The exit code of a started program, or -1 when it did not end in time (it is then killed).
+int waitForProgram(pid_t child, double timeoutSeconds) {
+    if (child <= 0)
+        return -1;
+    int status = 0;
+    const bool ended =
+        waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, timeoutSeconds);
+    if (!ended) {
+        kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace
+
+std::string windowsPath(const std::string& unixPath) {
+    std::string windows = "Z:" + unixPath;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+// A prefix's first process fixes the screen that all its later processes see, hence one per
+// test. The files of the Windows system in drive_c are hard links into the template, which nothing
+// writes to; the registry and the other files at the top, which Wine rewrites, are copied, and
+// the server's own name is left for Wine to make anew.
+WinePrefix::WinePrefix(const std::string& prefixPath) : path(prefixPath) {
+    fs::create_directories(path);
+    for (const auto& entry : fs::directory_iterator(PEBBLENOOK_WINE_TEMPLATE)) {
+        const fs::path name = entry.path().filename();
+        if (name == "wineserver" || name == ".pebblenook-ready")
+            continue;
+        if (entry.is_directory())
+            fs::copy(entry.path(), fs::path(path) / name,
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                         fs::copy_options::create_hard_links);
+        else
+            fs::copy_file(entry.path(), fs::path(path) / name);
+    }
+}
+
+WinePrefix::~WinePrefix() {
+    waitForProgram(startProgram({"wineserver", "-k"}, environment()), 30.0);
+}
+
+std::vector<std::string> WinePrefix::environment() const {
+    std::vector<std::string> env = {"WINEPREFIX=" + path};
+    env.insert(env.end(), std::begin(kWineQuiet), std::end(kWineQuiet));
+    return env;
+}
+
+int WinePrefix::run(const std::vector<std::string>& command, const std::string& display,
+                    const std::string& folder, double timeoutSeconds) const {
+    std::vector<std::string> wine = {"wine"};
+    wine.insert(wine.end(), command.begin(), command.end());
+    std::vector<std::string> env = environment();
+    env.push_back("DISPLAY=" + display);
+    return waitForProgram(startProgram(wine, env, folder), timeoutSeconds);
+}
+
+void WinePrefix::waitIdle() const {
+    waitForProgram(startProgram({"wineserver", "-w"}, environment()), 120.0);
+}
+
+std::string WinePrefix::onLinux(const std::string& windows) const {
+    std::string unix = windows;
+    if (unix.size() >= 2 && (unix[0] == 'C' || unix[0] == 'c') && unix[1] == ':')
+        unix = path + "/drive_c" + unix.substr(2);
+    std::replace(unix.begin(), unix.end(), '\\', '/');
+    return unix;
+}
 
 const char* platformName(Platform platform) {
     return platform == Platform::Windows ? "Windows" : "Linux";
@@ -282,6 +334,15 @@ std::string sanitizerReports(const std::string& reportDir) {
     return reports;
 }
 
+bool windowShows(const std::string& display, const std::string& name) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr)
+        return false;
+    const bool shows = findViewable(d, name.c_str(), true) != 0;
+    XCloseDisplay(d);
+    return shows;
+}
+
 int countOf(const std::string& text, const std::string& word) {
     int count = 0;
     for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
@@ -338,10 +399,13 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         executable = windows ? "pebblenook.exe" : "./pebblenook";
     std::vector<std::string> env = {"DISPLAY=" + options.display, "ALSOFT_CONF=" + gamePath(conf)};
     if (windows) {
-        winePrefix = scratchDir + "/wine-prefix";
-        makeWinePrefix(winePrefix);
-        env.push_back("WINEPREFIX=" + winePrefix);
-        env.insert(env.end(), std::begin(kWineQuiet), std::end(kWineQuiet));
+        prefix = options.winePrefix;
+        if (prefix == nullptr) {
+            ownPrefix = std::make_unique<WinePrefix>(scratchDir + "/wine-prefix");
+            prefix = ownPrefix.get();
+        }
+        const std::vector<std::string> wine = prefix->environment();
+        env.insert(env.end(), wine.begin(), wine.end());
     }
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
 
@@ -376,9 +440,7 @@ GameProcess::~GameProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    // Wine's own processes for the prefix (its server, its desktop) go with the test.
-    if (!winePrefix.empty())
-        runToEnd({"wineserver", "-k"}, {"WINEPREFIX=" + winePrefix});
+
     if (display != nullptr)
         XCloseDisplay(asDisplay(display));
 }
@@ -412,7 +474,7 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
         window == 0)
         return false;
     // Wine maps the child that holds the client area a moment after its window.
-    const bool wine = !winePrefix.empty();
+    const bool wine = prefix != nullptr;
     if (wine &&
         !waitUntil([&] { return (client = clientOf(x, window)) != window; }, timeoutSeconds))
         return false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +50,33 @@ public:
     std::string path;
 };
 
+// A Wine prefix of one test's own, copied from the one made at the start of the run, so that its
+// Wine desktop follows the test's screen and what Windows programs write there stays there.
+// Wine's processes for it end with it.
+class WinePrefix {
+public:
+    explicit WinePrefix(const std::string& path);
+    ~WinePrefix();
+    WinePrefix(const WinePrefix&) = delete;
+    WinePrefix& operator=(const WinePrefix&) = delete;
+
+    // NAME=value pairs a Windows program runs with here: the prefix, and Wine kept quiet.
+    std::vector<std::string> environment() const;
+    // Runs a Windows program (a Windows path or a Unix one) with its arguments, in `folder`,
+    // on `display`, to its end: its exit code, or -1 when it did not end in time.
+    int run(const std::vector<std::string>& command, const std::string& display,
+            const std::string& folder = "/", double timeoutSeconds = 120.0) const;
+    // Waits until every process of the prefix has ended and Wine has written its registry out.
+    void waitIdle() const;
+    // The folder on Linux that a path on drive C: names (C:\users\... with backslashes).
+    std::string onLinux(const std::string& windowsPath) const;
+
+    const std::string path;
+};
+
+// A Unix path as a Windows program under Wine names it: drive Z: is the Unix root.
+std::string windowsPath(const std::string& unixPath);
+
 // Copies the built runtime folder (executable, assets, sounds, shaders) into `target`.
 void copyRuntime(const std::string& target);
 // Copies another runtime folder, such as the sanitizer build's, into `target`.
@@ -79,8 +107,9 @@ struct GameOptions {
     bool noAudioDevice = false;        // as on a machine without a sound card
     std::vector<std::string> extraEnv; // NAME=value pairs
     std::string executable;            // started in runtimeDir; the platform's own game by default
-    bool closeStandardOutput = false;  // started with descriptor 1 closed
-    bool closeStandardError = false;   // started with descriptor 2 closed
+    const WinePrefix* winePrefix = nullptr; // Windows: the prefix it plays in; else one of its own
+    bool closeStandardOutput = false;       // started with descriptor 1 closed
+    bool closeStandardError = false;        // started with descriptor 2 closed
 };
 
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir = "",
@@ -139,11 +168,15 @@ private:
     unsigned long client = 0; // where the game draws: the window itself, or Wine's child in it
     sf::Vector2i origin;      // on the screen
     pid_t pid = -1;
-    std::string winePrefix; // the Windows game's own Wine prefix, or empty
+    std::unique_ptr<WinePrefix> ownPrefix; // the Windows game's, unless it plays in the test's
+    const WinePrefix* prefix = nullptr;    // where the Windows game plays; none for Linux
     int exitCode = -1;
     std::string outPath;
     std::string errPath;
 };
+
+// True when a window whose name starts with `name` shows on `display`.
+bool windowShows(const std::string& display, const std::string& name);
 
 // Polls `condition` every 50 ms until it holds or the timeout passes.
 bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds);
