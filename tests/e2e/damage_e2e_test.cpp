@@ -2,6 +2,7 @@
 // sanitizer build: the game must report exactly what it reports for that file, play on where it
 // can, close within 2 s of the request and exit cleanly with no memory error, undefined behaviour
 // or leak of ours. A directory, a FIFO or a huge picture in place of a file must not hang it.
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -13,9 +14,11 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -93,6 +96,10 @@ const sf::IntRect kTitleRegion{825, 300, 300, 75};
 // The first target comes within 3 s of the start, and the clicks go round all slots in well
 // under its 3 s of life.
 constexpr double kPlaySeconds = 6.0;
+// "SCORE 0" covers about 400 pixels of the score's region; it shows within a frame or two of the
+// start click.
+constexpr int kMinScoreTextPixels = 150;
+constexpr double kScoreShowsSeconds = 2.0;
 constexpr double kCloseSeconds = 2.0; // from the close request until the window is gone
 
 // True when the middle of a slot holds the enemy's red-orange or the ally's blue shield.
@@ -248,20 +255,38 @@ protected:
         ASSERT_TRUE(game->waitForWindow(60.0)) << game->errors();
     }
 
-    // Clicks every slot in turn, until `enough` holds for the output so far or the time is up.
-    // Once a round the clicks also take in the restart button, in case enough enemies got away
-    // to end the game: while playing, that point is out of reach of every slot (more than 200
-    // px away) and the click changes nothing. The hit and escape words are not flushed before
-    // the game exits, so the output cannot tell when a game ended.
-    void play(const std::function<bool(const std::string&)>& enough, double timeoutSeconds) {
+    // Clicks every slot in turn until a hit shows in the HUD's score and `reported` holds for the
+    // output so far, or the time is up. Once a round the clicks also take in the restart button,
+    // in case enough enemies got away to end the game: while playing, that point is out of reach
+    // of every slot (more than 200 px away) and the click changes nothing. The hit and escape
+    // words are not flushed before the game exits, so the output cannot tell that a target was
+    // hit: the screen can, unless the score cannot be read (a damaged font), and then the play
+    // goes on for kPlaySeconds, time enough for a target to spawn and be hit.
+    void play(const std::function<bool(const std::string&)>& reported, double timeoutSeconds) {
         const Clock::time_point start = Clock::now();
+        std::vector<bool> roundStart; // "SCORE 0"
+        const auto textPixels = [](const std::vector<bool>& mask) {
+            return std::count(mask.begin(), mask.end(), true);
+        };
+        const bool scoreReads = waitUntil(
+            [&] {
+                roundStart = scoreMask(game->screenshot());
+                return textPixels(roundStart) > kMinScoreTextPixels;
+            },
+            kScoreShowsSeconds);
+        bool hitShows = false;
         for (int slot = 0; game->running() && secondsSince(start) < timeoutSeconds; ++slot) {
-            if (enough(game->output()))
+            if (reported(game->output()) && (hitShows || secondsSince(start) > kPlaySeconds))
                 return;
             if (slot % kSlotCount == 0 && slot > 0)
                 game->click(kRestartButton.x, kRestartButton.y);
-            const sf::Vector2i target = slotCentre(slot % kSlotCount);
+            // A target that shows is clicked at once; a kind without its image, in turn.
+            const sf::Image shot = game->screenshot();
+            const int shown = firstTarget(shot);
+            const sf::Vector2i target = slotCentre(shown >= 0 ? shown : slot % kSlotCount);
             game->click(target.x, target.y);
+            hitShows =
+                hitShows || (scoreReads && scoreChanged(roundStart, scoreMask(game->screenshot())));
         }
     }
 
@@ -271,6 +296,41 @@ protected:
         // The leak check at exit may take a while longer on a busy machine.
         EXPECT_EQ(game->waitExit(60.0), 0) << game->errors();
         EXPECT_EQ(sanitizerReports(scratch.path), "");
+        expectRefusal();
+    }
+
+    // The line on standard error that says why the file was left out, as the game reads it
+    // ("./assets/..."), naming what was found in its place; none for a file it may read.
+    void expectRefusal() {
+        const std::string about = "pebblenook: \"./" + std::string(file.path) + "\" is ";
+        const std::string path = file.path;
+        const bool isImage = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+        std::string expected;
+        if (kind == Damage::Directory)
+            expected = about + "a directory, not a regular file; left out";
+        else if (kind == Damage::Fifo)
+            expected = about + "a FIFO, not a regular file; left out";
+        else if (kind == Damage::Oversized && isImage)
+            expected = about + std::to_string(kOversizedSide) + " x " +
+                       std::to_string(kOversizedSide) + " pixels, more than the game takes";
+        std::vector<std::string> refusals; // every line about this file, its line end dropped
+        std::istringstream errors(game->errors());
+        for (std::string line; std::getline(errors, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind(about, 0) == 0)
+                refusals.push_back(line);
+        }
+        if (expected.empty()) {
+            EXPECT_TRUE(refusals.empty())
+                << "a file the game may read was refused: " << refusals[0];
+            return;
+        }
+        ASSERT_FALSE(refusals.empty())
+            << "no line says why the file was left out; expected \"" << expected << "\"";
+        for (const std::string& line : refusals)
+            EXPECT_EQ(line.substr(0, expected.size()), expected)
+                << "the line that says why the file was left out misnames what is there";
     }
 
     const RuntimeFile file = std::get<0>(GetParam());
@@ -310,15 +370,12 @@ TEST_P(DamagedFile, GameReportsItAndGoesOn) {
     }
 
     game->click(kStartButton.x, kStartButton.y);
-    // Long enough for a target to spawn and be hit, which proves the round goes on; a broken
-    // target image must also have been reported at least once, at a spawn of its kind (the
-    // message ends with std::endl, so it can be seen while the game runs).
-    const Clock::time_point started = Clock::now();
+    // Until a target is hit, which proves the round goes on; a broken target image must also
+    // have been reported at least once, at a spawn of its kind (the message ends with std::endl,
+    // so it can be seen while the game runs).
     play(
         [&](const std::string& out) {
-            const bool reported =
-                reaction != Reaction::TextureLines || countOf(out, textureLine) > 0;
-            return reported && secondsSince(started) > kPlaySeconds;
+            return reaction != Reaction::TextureLines || countOf(out, textureLine) > 0;
         },
         60.0);
     closeAndCheckExit();

@@ -72,6 +72,13 @@ std::string sizeName(const sf::Vector2u& size) {
     return std::to_string(size.x) + "x" + std::to_string(size.y);
 }
 
+void PrintTo(const Screen& s, std::ostream* out) {
+    *out << "screen " << sizeName(s.screen) << ", window " << sizeName(s.window);
+    if (s.resizeTo.x > 0)
+        *out << " (resized to it)";
+    *out << ", " << s.slotsToHit << (s.slotsToHit == 1 ? " slot" : " slots") << " to hit";
+}
+
 // Linux only, like the minimising below: the window is resized from outside.
 class ResizedWindow : public ::testing::TestWithParam<Screen> {};
 

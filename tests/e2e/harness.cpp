@@ -795,8 +795,6 @@ int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale, sf::
     return slot;
 }
 
-namespace {
-
 // The score's white text as a mask, from a window showing the view scaled by `scale`.
 std::vector<bool> scoreMask(const sf::Image& shot, float scale) {
     const sf::IntRect view{40, 40, 400, 60}; // "SCORE <n>"
@@ -816,8 +814,6 @@ bool scoreChanged(const std::vector<bool>& before, const std::vector<bool>& afte
     }
     return text > 0 && differ * 10 > text && textAfter * 2 > textBefore;
 }
-
-} // namespace
 
 HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale, int attempts) {
     constexpr int kMostRestarts = 3;
@@ -866,6 +862,35 @@ std::vector<bool> expectedTextMask(const std::string& text, unsigned size,
     canvas.draw(drawn);
     canvas.display();
     return textMask(canvas.getTexture().copyToImage(), {0, 0, region.width, region.height});
+}
+
+Background backgroundOf(const sf::Image& shot) {
+    const sf::IntRect strip{20, 300, 260, 700}; // left of the slots, below the HUD
+    constexpr double kSkyAbove = 1.5;           // blue over red: the start sky's lowest is 3.1
+    constexpr double kRingsAbove = 0.375;       // the rings' lowest is 0.40, the overlay's top 0.35
+    double red = 0, blue = 0;
+    for (int y = strip.top; y < strip.top + strip.height; y += 2)
+        for (int x = strip.left; x < strip.left + strip.width; x += 2) {
+            const sf::Color c = shot.getPixel(x, y);
+            red += c.r;
+            blue += c.b;
+        }
+    const double blueOverRed = blue / std::max(red, 1.0);
+    return blueOverRed > kSkyAbove     ? Background::Start
+           : blueOverRed > kRingsAbove ? Background::Second
+                                       : Background::Overlay;
+}
+
+const char* backgroundName(Background background) {
+    switch (background) {
+    case Background::Start:
+        return "the start background";
+    case Background::Second:
+        return "the second background";
+    case Background::Overlay:
+        return "the overlay over the second background";
+    }
+    return "";
 }
 
 bool gameOverShows(const sf::Image& shot) {

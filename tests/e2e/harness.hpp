@@ -202,6 +202,11 @@ int firstTarget(const sf::Image& shot,
 // its 3 s of life is still ahead; -1 when none came in time.
 int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale = 1.f,
                      sf::Image* seen = nullptr);
+// The score's white text on the HUD ("SCORE <n>") as a mask, from a window showing the view
+// scaled by `scale`.
+std::vector<bool> scoreMask(const sf::Image& shot, float scale = 1.f);
+// True when the score's text changed, the HUD still showing (the game-over screen has none).
+bool scoreChanged(const std::vector<bool>& before, const std::vector<bool>& after);
 // Clicks fresh targets until a click changes the score on the HUD, at most `attempts` times: on a
 // busy machine a click can come after the target's life has run out. The pointer goes back to
 // `rest` (window pixels) after each click; a round lost meanwhile is restarted.
@@ -223,6 +228,14 @@ double textMismatch(const std::vector<bool>& a, const std::vector<bool>& b, int 
 // pixels), as a mask of `region` like textMask's: what the game's own text there must look like.
 std::vector<bool> expectedTextMask(const std::string& text, unsigned size,
                                    const sf::Vector2f& position, const sf::IntRect& region);
+// Which background shows, told by the colour of a strip along the field's left edge that no
+// screen draws anything over, as the real shaders paint it at every moment of their cycles (on a
+// screenshot of the window at its full size): the start sky is blue (blue over red from 3.1 up),
+// the second background's rings red (0.40 to 0.62), and the overlay's orange scan lines over them
+// pull the blue further down (0.24 to 0.35).
+enum class Background { Start, Second, Overlay };
+Background backgroundOf(const sf::Image& shot);
+const char* backgroundName(Background background);
 // The game-over title shows.
 bool gameOverShows(const sf::Image& shot);
 double secondsSince(std::chrono::steady_clock::time_point start);

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@ const sf::IntRect kScoreRegion{40, 40, 400, 60};
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
 constexpr double kMenuAgainSeconds = 2.5; // after game over, where its menu music is looked for
 constexpr double kCloseSeconds = 2.0;     // from the close request until the window is gone
+constexpr double kSecondAt = 37.5;        // round seconds: the second background from here
+constexpr double kOverlayAfter = 75.0;    // round seconds: the overlay after this
 constexpr int kMinHudTextPixels = 300;    // "SCORE 0" and "X 3" cover about 900
 // At the starting pace at most two targets show at once, and where the start background's two
 // curtains cross a slot it can pass for an ally; a flood fills the field within a second.
@@ -64,16 +68,37 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
             << "the system cursor is hidden on the start screen";
         game->click(kStartButton.x, kStartButton.y);
+        roundStarted = Clock::now();
         game->moveMouse(kParking.x, kParking.y);
         ASSERT_TRUE(waitUntil(
             [&] {
                 const sf::Image shot = game->screenshot();
                 freshHud = textMask(shot, kHudRegion);
+                checkBackground(shot);
                 return !titleShows(shot) && textPixels(freshHud) > kMinHudTextPixels;
             },
             10.0))
             << "no playing frame with its score and lives after the click on the "
                "start button";
+    }
+
+    // Whether a frame, playing or game over, shows the background the round's time calls for:
+    // the start background until 37.5 s, the second one from then, the overlay over it after
+    // 75 s. Around each change either may show: the test's clock starts at the click, the
+    // round's a frame or two later. The first frame that shows another is kept for the end.
+    void checkBackground(const sf::Image& shot) {
+        constexpr double kLeeway = 1.0; // seconds
+        const double t = secondsSince(roundStarted);
+        const Background seen = backgroundOf(shot);
+        const auto near = [&](double change) { return std::abs(t - change) < kLeeway; };
+        const bool right = near(kSecondAt)       ? seen != Background::Overlay
+                           : near(kOverlayAfter) ? seen != Background::Start
+                           : t < kSecondAt       ? seen == Background::Start
+                           : t < kOverlayAfter   ? seen == Background::Second
+                                                 : seen == Background::Overlay;
+        if (!right && wrongBackground.empty())
+            wrongBackground = std::string(backgroundName(seen)) + " at " + std::to_string(t) +
+                              " s into the round";
     }
 
     void expectCursorHidden(const char* when) {
@@ -82,6 +107,7 @@ protected:
     }
 
     void closeGame() {
+        EXPECT_EQ(wrongBackground, "") << "a frame of the round showed the wrong background";
         game->requestClose();
         EXPECT_TRUE(game->waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
         EXPECT_EQ(game->waitExit(), 0);
@@ -99,6 +125,8 @@ protected:
     Clock::time_point started;
     std::unique_ptr<GameProcess> game;
     std::vector<bool> freshHud;
+    Clock::time_point roundStarted; // the click that started the round in play
+    std::string wrongBackground;    // the first frame whose background did not fit the round's time
 };
 
 TEST_P(Round, HitEscapesGameOverAndRestart) {
@@ -116,6 +144,7 @@ TEST_P(Round, HitEscapesGameOverAndRestart) {
     ASSERT_TRUE(waitUntil(
         [&] {
             const sf::Image shot = game->screenshot();
+            checkBackground(shot);
             if (!savedPlaying && (targetCount(shot) >= 2 || secondsSince(started) > 15.0)) {
                 save(shot, "playing.png");
                 savedPlaying = true;
@@ -137,18 +166,23 @@ TEST_P(Round, HitEscapesGameOverAndRestart) {
         waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; }, 20.0))
         << "the recording stopped";
     game->click(kRestartButton.x, kRestartButton.y);
+    const Clock::time_point restarted = Clock::now();
     game->moveMouse(kParking.x, kParking.y);
-    // A new round: "SCORE 0" and "X 3" again, exactly as the first round began.
+    // A new round: "SCORE 0" and "X 3" again, exactly as the first round began, over the start
+    // background again.
     double difference = 1.0;
+    Background background = Background::Start;
     EXPECT_TRUE(waitUntil(
         [&] {
             const sf::Image shot = game->screenshot();
             difference = maskDifference(freshHud, textMask(shot, kHudRegion));
-            return !gameOverShows(shot) && difference < 0.05;
+            background = backgroundOf(shot);
+            return !gameOverShows(shot) && difference < 0.05 && background == Background::Start;
         },
         10.0))
-        << "after the restart click the HUD does not read as a new round's (" << difference
-        << " of its text differs)";
+        << "the new round shows " << backgroundName(background) << " " << secondsSince(restarted)
+        << " s after the restart, and its HUD does not read as a new "
+        << "round's there (" << difference << " of its text differs)";
     expectCursorHidden("in the new round");
     closeGame();
 

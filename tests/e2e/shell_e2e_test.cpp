@@ -41,23 +41,26 @@ TEST_P(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
     GameProcess game(gameOptions(server.display, "", wav, platform), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
 
-    // The start screen as drawn: a dark, animated background under a readable title.
+    // The start screen as drawn: the start background, dark and animated, under a readable
+    // title.
     RegionStats field, title;
+    Background background = Background::Start;
     EXPECT_TRUE(waitUntil(
         [&] {
             const sf::Image start = game.screenshot();
             field = regionStats(start, kFieldRegion);
             title = regionStats(start, kTitleRegion);
+            background = backgroundOf(start);
             if (field.meanLuma <= 5.0 || field.lumaSpread <= 0.5 || field.meanLuma >= 150.0 ||
-                title.brightShare <= 0.03)
+                title.brightShare <= 0.03 || background != Background::Start)
                 return false;
             saveShot(start, platform == Platform::Windows ? "windows-start.png" : "start.png");
             return true;
         },
         10.0))
-        << "background mean luma " << field.meanLuma << " (dark but not black: 5 to 150), spread "
-        << field.lumaSpread << " (not flat: above 0.5); title's white share " << title.brightShare
-        << " (above 0.03)";
+        << "the start screen shows " << backgroundName(background) << "; background mean luma "
+        << field.meanLuma << " (dark but not black: 5 to 150), spread " << field.lumaSpread
+        << " (not flat: above 0.5); title's white share " << title.brightShare << " (above 0.03)";
 
     EXPECT_EQ(game.uniformComplaints(), "") << "a background shader lacks a uniform it is given";
 

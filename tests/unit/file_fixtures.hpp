@@ -45,6 +45,18 @@ protected:
 
 // Each of these hung the game or ran out of memory before: every loader now fails at once, as for
 // a missing file.
+// The line on standard error that says why `path` was left out.
+inline std::string refusalOf(const std::string& path) {
+    testing::internal::CaptureStderr();
+    const bool readable = RuntimeFile::readable(path.c_str());
+    const std::string line = testing::internal::GetCapturedStderr();
+    return readable ? "(readable)" : line;
+}
+
+inline std::string refusalLine(const std::string& path, const std::string& kind) {
+    return "pebblenook: \"" + path + "\" is " + kind + ", not a regular file; left out\n";
+}
+
 inline void expectEveryLoaderRefuses(const std::string& file) {
     sf::SoundBuffer buffer;
     EXPECT_FALSE(RuntimeFile::loadSound(buffer, file.c_str())) << file;

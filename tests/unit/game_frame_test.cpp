@@ -460,6 +460,8 @@ protected:
         play = std::make_unique<PlayObjects>(game->crosshairTexture, game->crosshairTexture2);
         game->preparePlay(*play);
         game->prepareTitle();
+        // As the game starts: everything drawn once, unseen, before the first frame.
+        game->warmUp(*backgrounds, *play);
         ASSERT_TRUE(frameTexture.create(game->window.getSize().x, game->window.getSize().y));
     }
 

@@ -14,7 +14,10 @@ TEST_F(Files, OnlyRegularFilesAndMissingOnesGoOnToTheLoader) {
     EXPECT_FALSE(RuntimeFile::readable(path("directory.ogg").c_str()));
 }
 
-TEST_F(Files, LoadersRefuseDirectories) { expectEveryLoaderRefuses(path("directory.ogg")); }
+TEST_F(Files, LoadersRefuseDirectoriesAndSaySo) {
+    expectEveryLoaderRefuses(path("directory.ogg"));
+    EXPECT_EQ(refusalOf(path("directory.ogg")), refusalLine(path("directory.ogg"), "a directory"));
+}
 
 TEST_F(Files, ImageSizeComesFromTheHeaderAlone) {
     struct Case {

@@ -26,6 +26,20 @@ protected:
     }
 };
 
+// The line says what stands in the file's place.
+TEST_F(SpecialFiles, TheRefusalNamesWhatIsThere) {
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {
+        {path("fifo.ogg"), "a FIFO"},
+        {path("directory.ogg"), "a directory"},
+        {"/dev/zero", "a device"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusalOf(c.path), refusalLine(c.path, c.kind));
+}
+
 TEST_F(SpecialFiles, FifosDevicesAndLinksToThemNeverReachTheLoader) {
     EXPECT_FALSE(RuntimeFile::readable(path("fifo.ogg").c_str()));
     EXPECT_FALSE(RuntimeFile::readable("/dev/zero"));
