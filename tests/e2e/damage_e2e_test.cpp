@@ -280,10 +280,9 @@ protected:
                 return;
             if (slot % kSlotCount == 0 && slot > 0)
                 game->click(kRestartButton.x, kRestartButton.y);
-            // A target that shows is clicked at once; a kind without its image, in turn.
-            const sf::Image shot = game->screenshot();
-            const int shown = firstTarget(shot);
-            const sf::Vector2i target = slotCentre(shown >= 0 ? shown : slot % kSlotCount);
+            // Every slot in turn: a kind without its image shows nothing to aim at, and where
+            // the start background's curtains cross a slot they can pass for a target.
+            const sf::Vector2i target = slotCentre(slot % kSlotCount);
             game->click(target.x, target.y);
             hitShows =
                 hitShows || (scoreReads && scoreChanged(roundStart, scoreMask(game->screenshot())));
