@@ -264,14 +264,17 @@ protected:
     // goes on for kPlaySeconds, time enough for a target to spawn and be hit.
     void play(const std::function<bool(const std::string&)>& reported, double timeoutSeconds) {
         const Clock::time_point start = Clock::now();
-        std::vector<bool> roundStart; // "SCORE 0"
-        const auto textPixels = [](const std::vector<bool>& mask) {
-            return std::count(mask.begin(), mask.end(), true);
+        // The score's corner alone: a whole screenshot takes long enough on a busy machine for
+        // targets to run out of time between the clicks.
+        const sf::IntRect score{40, 40, 400, 60};
+        const auto scoreNow = [&] {
+            return textMask(game->screenshot(score), {0, 0, score.width, score.height});
         };
+        std::vector<bool> roundStart; // "SCORE 0"
         const bool scoreReads = waitUntil(
             [&] {
-                roundStart = scoreMask(game->screenshot());
-                return textPixels(roundStart) > kMinScoreTextPixels;
+                roundStart = scoreNow();
+                return std::count(roundStart.begin(), roundStart.end(), true) > kMinScoreTextPixels;
             },
             kScoreShowsSeconds);
         bool hitShows = false;
@@ -284,8 +287,7 @@ protected:
             // the start background's curtains cross a slot they can pass for a target.
             const sf::Vector2i target = slotCentre(slot % kSlotCount);
             game->click(target.x, target.y);
-            hitShows =
-                hitShows || (scoreReads && scoreChanged(roundStart, scoreMask(game->screenshot())));
+            hitShows = hitShows || (scoreReads && scoreChanged(roundStart, scoreNow()));
         }
     }
 

@@ -74,6 +74,18 @@ Window findViewable(Display* display, const char* name, bool prefixOnly = false)
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// A window's top-left corner on the screen and its size.
+sf::IntRect areaOnScreen(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return {};
+    Window child;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
+                          &child);
+    return {rootX, rootY, attributes.width, attributes.height};
+}
+
 // The part of a top-level window the game draws in. Wine draws a window's frame itself, around a
 // child window that holds the client area; SFML on Linux draws in the window itself.
 Window clientOf(Display* display, Window window) {
@@ -504,27 +516,9 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
         timeoutSeconds);
 }
 
-sf::IntRect GameProcess::windowArea() {
-    Display* d = asDisplay(display);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(d, client, &attributes) == 0)
-        return {};
-    Window child;
-    int rootX = 0, rootY = 0;
-    XTranslateCoordinates(d, client, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
-    return {rootX, rootY, attributes.width, attributes.height};
-}
+sf::IntRect GameProcess::windowArea() { return areaOnScreen(asDisplay(display), client); }
 
-sf::IntRect GameProcess::frameArea() {
-    Display* d = asDisplay(display);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(d, window, &attributes) == 0)
-        return {};
-    Window child;
-    int rootX = 0, rootY = 0;
-    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
-    return {rootX, rootY, attributes.width, attributes.height};
-}
+sf::IntRect GameProcess::frameArea() { return areaOnScreen(asDisplay(display), window); }
 
 void GameProcess::moveMouse(int x, int y) {
     Display* d = asDisplay(display);
@@ -554,13 +548,19 @@ void GameProcess::click(int x, int y, unsigned button) {
 
 sf::Image GameProcess::screenshot() {
     Display* d = asDisplay(display);
+    XWindowAttributes root;
+    XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+    return screenshot({0, 0, root.width - origin.x, root.height - origin.y});
+}
+
+sf::Image GameProcess::screenshot(const sf::IntRect& area) {
+    Display* d = asDisplay(display);
     Window root = DefaultRootWindow(d);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(d, root, &attributes);
-    attributes.width -= origin.x;
-    attributes.height -= origin.y;
-    XImage* shot = XGetImage(d, root, origin.x, origin.y, attributes.width, attributes.height,
-                             AllPlanes, ZPixmap);
+    XWindowAttributes attributes{};
+    attributes.width = area.width;
+    attributes.height = area.height;
+    XImage* shot = XGetImage(d, root, origin.x + area.left, origin.y + area.top, area.width,
+                             area.height, AllPlanes, ZPixmap);
     sf::Image image;
     image.create(attributes.width, attributes.height);
     if (shot == nullptr)

@@ -142,6 +142,8 @@ public:
 
     // The screen from the origin on.
     sf::Image screenshot();
+    // Only `area` of it (from the origin), quicker to take: its pixel (0, 0) is the area's corner.
+    sf::Image screenshot(const sf::IntRect& area);
     // The system cursor as the X server shows it over the window: false when it is hidden (a fully
     // transparent image). Screenshots never show the cursor.
     bool cursorShows();
