@@ -21,10 +21,10 @@ WindowFit::WindowFit(const WorkArea& work, const sf::Vector2u& full) : size(full
     // An exact multiple of 16 x 9 scales the view by the same factor across and down.
     const int steps = std::max(1, std::min(roomX / kShapeWidth, roomY / kShapeHeight));
     shrunk = true;
-    size = {static_cast<unsigned>(steps * kShapeWidth),
-            static_cast<unsigned>(steps * kShapeHeight)};
-    position = {work.area.left + (work.area.width - (steps * kShapeWidth + frameWidth)) / 2,
-                work.area.top + (work.area.height - (steps * kShapeHeight + frameHeight)) / 2};
+    const int width = steps * kShapeWidth, height = steps * kShapeHeight;
+    size = {static_cast<unsigned>(width), static_cast<unsigned>(height)};
+    position = {work.area.left + (work.area.width - (width + frameWidth)) / 2,
+                work.area.top + (work.area.height - (height + frameHeight)) / 2};
 }
 
 void WindowFit::apply(sf::Window& window) {

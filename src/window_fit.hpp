@@ -15,8 +15,8 @@ struct WindowFit {
 
     bool shrunk = false; // the full window did not fit
     sf::Vector2u size;   // of the client area, window pixels
-    sf::Vector2i
-        position; // the frame's top-left corner on the desktop; only meaningful when shrunk
+    // The frame's top-left corner on the desktop; only meaningful when shrunk.
+    sf::Vector2i position;
 
     // Shrinks and places a window just created at its full size when the work area is smaller.
     // The window keeps its view, so everything is drawn scaled and the pointer is mapped as in

@@ -20,8 +20,10 @@ void StartUp::openStandardDescriptors() {
         const char* mode;
     } standard[] = {{stdin, "r"}, {stdout, "w"}, {stderr, "w"}};
     for (const auto& s : standard) {
-        const intptr_t handle = _get_osfhandle(_fileno(s.stream));
-        if (_fileno(s.stream) < 0 || handle == -1 || handle == -2)
+        // -2: the stream is there, but nothing stands behind it.
+        const int fd = _fileno(s.stream);
+        const intptr_t handle = fd < 0 ? -1 : _get_osfhandle(fd);
+        if (handle == -1 || handle == -2)
             std::freopen("NUL", s.mode, s.stream);
     }
 }
