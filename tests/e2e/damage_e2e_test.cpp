@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -105,11 +104,6 @@ constexpr double kCloseSeconds = 2.0; // from the close request until the window
 // True when the middle of a slot holds the enemy's red-orange or the ally's blue shield.
 bool targetShows(const sf::Image& shot) { return firstTarget(shot) >= 0; }
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -161,7 +155,7 @@ std::string blackPng(unsigned side) {
 }
 
 void damage(const std::string& path, Damage kind) {
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readFile(path);
     switch (kind) {
     case Damage::Missing:
         fs::remove(path);
@@ -242,7 +236,7 @@ protected:
             ASSERT_TRUE(fs::exists(executable)) << "no sanitizer build in " << sanitizerRuntimeDir()
                                                 << "; scripts/test.sh builds it";
             // A tree configured without the sanitizers would pass every case and prove nothing.
-            ASSERT_NE(readBytes(executable).find("__asan_init"), std::string::npos)
+            ASSERT_NE(readFile(executable).find("__asan_init"), std::string::npos)
                 << executable << " is not built with -DPEBBLENOOK_SANITIZE=ON";
             copyRuntime(runtime, sanitizerRuntimeDir());
         }

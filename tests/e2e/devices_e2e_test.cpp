@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
+#include "on_each_platform.hpp"
 
 namespace {
 
@@ -241,17 +242,6 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
         << game.output();
 }
 
-// The same game on each platform: the Linux build, and the Windows build under Wine.
-class OnEachPlatform : public ::testing::TestWithParam<Platform> {
-protected:
-    void SetUp() override {
-        if (platform == Platform::Windows) {
-            ASSERT_EQ(windowsUnavailable(), "");
-        }
-    }
-    const Platform platform = GetParam();
-};
-
 class WithoutASoundCard : public OnEachPlatform {};
 
 TEST_P(WithoutASoundCard, TheGamePlaysSilently) {
@@ -275,8 +265,7 @@ TEST_P(WithoutASoundCard, TheGamePlaysSilently) {
     EXPECT_EQ(game.waitExit(), 0) << game.errors().substr(0, 2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WithoutASoundCard, ::testing::Values(Platform::Linux, Platform::Windows),
-                         [](const auto& info) { return std::string(platformName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, WithoutASoundCard, kEachPlatform, platformCaseName);
 
 class WorkArea : public OnEachPlatform {};
 
@@ -330,7 +319,6 @@ TEST_P(WorkArea, TheWindowAndItsFrameFitAboveTheTaskBar) {
     std::printf("%s\n", seen.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(, WorkArea, ::testing::Values(Platform::Linux, Platform::Windows),
-                         [](const auto& info) { return std::string(platformName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, WorkArea, kEachPlatform, platformCaseName);
 
 } // namespace

@@ -38,13 +38,6 @@ void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool hasName(Display* display, Window window, const char* name, bool prefixOnly) {
     char* windowName = nullptr;
     if (XFetchName(display, window, &windowName) == 0 || windowName == nullptr)
@@ -155,6 +148,17 @@ int waitForProgram(pid_t child, double timeoutSeconds) {
 
 } // namespace
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const char* executableName(Platform platform) {
+    return platform == Platform::Windows ? "pebblenook.exe" : "pebblenook";
+}
+
 std::string windowsPath(const std::string& unixPath) {
     std::string windows = "Z:" + unixPath;
     std::replace(windows.begin(), windows.end(), '/', '\\');
@@ -218,7 +222,8 @@ const char* platformName(Platform platform) {
 void PrintTo(Platform platform, std::ostream* out) { *out << platformName(platform); }
 
 std::string windowsUnavailable() {
-    const std::string game = runtimeDir(Platform::Windows) + "/pebblenook.exe";
+    const std::string game =
+        runtimeDir(Platform::Windows) + "/" + executableName(Platform::Windows);
     if (!fs::exists(game))
         return "no Windows build at " + game + "; scripts/build-windows.sh makes it";
     const std::string prefix = PEBBLENOOK_WINE_TEMPLATE;
@@ -408,7 +413,7 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         options.runtimeDir.empty() ? runtimeDir(options.platform) : options.runtimeDir;
     std::string executable = options.executable;
     if (executable.empty())
-        executable = windows ? "pebblenook.exe" : "./pebblenook";
+        executable = std::string(windows ? "" : "./") + executableName(options.platform);
     std::vector<std::string> env = {"DISPLAY=" + options.display, "ALSOFT_CONF=" + gamePath(conf)};
     if (windows) {
         prefix = options.winePrefix;
@@ -556,13 +561,11 @@ sf::Image GameProcess::screenshot() {
 sf::Image GameProcess::screenshot(const sf::IntRect& area) {
     Display* d = asDisplay(display);
     Window root = DefaultRootWindow(d);
-    XWindowAttributes attributes{};
-    attributes.width = area.width;
-    attributes.height = area.height;
-    XImage* shot = XGetImage(d, root, origin.x + area.left, origin.y + area.top, area.width,
-                             area.height, AllPlanes, ZPixmap);
+    const int width = area.width, height = area.height;
+    XImage* shot = XGetImage(d, root, origin.x + area.left, origin.y + area.top, width, height,
+                             AllPlanes, ZPixmap);
     sf::Image image;
-    image.create(attributes.width, attributes.height);
+    image.create(width, height);
     if (shot == nullptr)
         return image;
     // Each channel scaled to 8 bits from its mask, so screens of 15, 16 or 30 bits read right.
@@ -584,9 +587,9 @@ sf::Image GameProcess::screenshot(const sf::IntRect& area) {
     // Read 32-bit pixels straight from the image: on a busy machine a slow screenshot is a late
     // look at the game.
     const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
-    std::vector<sf::Uint8> rgba(static_cast<std::size_t>(attributes.width) * attributes.height * 4);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x) {
+    std::vector<sf::Uint8> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             unsigned long pixel = 0;
             if (direct) {
                 uint32_t word = 0;
@@ -595,14 +598,14 @@ sf::Image GameProcess::screenshot(const sf::IntRect& area) {
             } else {
                 pixel = XGetPixel(shot, x, y);
             }
-            sf::Uint8* out = &rgba[(static_cast<std::size_t>(y) * attributes.width + x) * 4];
+            sf::Uint8* out = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
             out[0] = red.of(pixel);
             out[1] = green.of(pixel);
             out[2] = blue.of(pixel);
             out[3] = 0xff;
         }
     XDestroyImage(shot);
-    image.create(attributes.width, attributes.height, rgba.data());
+    image.create(width, height, rgba.data());
     return image;
 }
 

@@ -76,6 +76,10 @@ public:
 
 // A Unix path as a Windows program under Wine names it: drive Z: is the Unix root.
 std::string windowsPath(const std::string& unixPath);
+// The game's executable file name on the platform.
+const char* executableName(Platform platform);
+// A whole file's bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
 
 // Copies the built runtime folder (executable, assets, sounds, shaders) into `target`.
 void copyRuntime(const std::string& target);

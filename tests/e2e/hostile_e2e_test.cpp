@@ -162,11 +162,11 @@ TEST_P(StartedElsewhere, GameFindsItsFiles) {
     const Elsewhere where = GetParam();
     const bool windows = where.platform == Platform::Windows;
     const std::string built = windows ? runtimeDir(Platform::Windows) : sanitizerRuntimeDir();
-    std::string game = built + (windows ? "/pebblenook.exe" : "/pebblenook");
+    std::string game = built + "/" + executableName(where.platform);
     if (where.start == Start::PlayersFolder) {
         const std::string folder = scratch.path + u8"/Spiele für Zoë";
         copyRuntime(folder, built);
-        game = folder + (windows ? "/pebblenook.exe" : "/pebblenook");
+        game = folder + "/" + executableName(where.platform);
     }
     const sf::Vector2u screen = fullWindowScreen(where.platform);
     XServer server(screen.x, screen.y);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
+#include "on_each_platform.hpp"
 
 namespace {
 
@@ -48,15 +49,9 @@ bool titleShows(const sf::Image& shot) {
     return regionStats(shot, kTitleRegion).brightShare > 0.03;
 }
 
-// The same rounds on each platform: the Linux build, and the Windows build under Wine.
-class Round : public ::testing::TestWithParam<Platform> {
+// The same rounds on each platform.
+class Round : public OnEachPlatform {
 protected:
-    void SetUp() override {
-        if (platform == Platform::Windows) {
-            ASSERT_EQ(windowsUnavailable(), "");
-        }
-    }
-
     // Starts the game, checks the start screen's cursor, clicks the button and waits for the
     // round's first frame, whose HUD ("SCORE 0" and "X 3") it keeps.
     void startRound(const std::string& recordTo = "") {
@@ -118,7 +113,6 @@ protected:
         saveShot(shot, platform == Platform::Windows ? "windows-" + name : name);
     }
 
-    const Platform platform = GetParam();
     const sf::Vector2u screen = fullWindowScreen(platform);
     XServer server{screen.x, screen.y};
     TempDir scratch;
@@ -326,7 +320,6 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
                                   << " changed the score: a target was hit without a click";
 }
 
-INSTANTIATE_TEST_SUITE_P(, Round, ::testing::Values(Platform::Linux, Platform::Windows),
-                         [](const auto& info) { return std::string(platformName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, Round, kEachPlatform, platformCaseName);
 
 } // namespace

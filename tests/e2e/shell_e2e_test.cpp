@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
+#include "on_each_platform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -21,15 +22,8 @@ constexpr double kMenuAloneSeconds = 2.0;   // of recording before the click
 constexpr double kThemeWindowSeconds = 2.5; // after the click, where the round music is looked for
 constexpr double kCloseSeconds = 2.0;       // from the close request until the window is gone
 
-// The same game on each platform: the Linux build, and the Windows build under Wine.
-class StartScreen : public ::testing::TestWithParam<Platform> {
+class StartScreen : public OnEachPlatform {
 protected:
-    void SetUp() override {
-        if (GetParam() == Platform::Windows) {
-            ASSERT_EQ(windowsUnavailable(), "");
-        }
-    }
-    const Platform platform = GetParam();
     const sf::Vector2u screen = fullWindowScreen(platform);
 };
 
@@ -104,8 +98,7 @@ TEST_P(StartScreen, ShowsBackgroundAndTitleAndStartsARoundWithItsMusic) {
                 menu.seconds, menu.score, theme.seconds, theme.score);
 }
 
-INSTANTIATE_TEST_SUITE_P(, StartScreen, ::testing::Values(Platform::Linux, Platform::Windows),
-                         [](const auto& info) { return std::string(platformName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, StartScreen, kEachPlatform, platformCaseName);
 
 // White text that reads: some of the region is text, and the rest is not white too.
 bool textReads(const sf::Image& shot, const sf::IntRect& region) {

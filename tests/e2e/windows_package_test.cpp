@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -34,11 +33,6 @@ constexpr int kGameRunning = 3;
 constexpr int kAnotherSetup = 4;
 
 std::string package(const std::string& name) { return PEBBLENOOK_WINDOWS_PACKAGES "/" + name; }
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Wine's user is the Unix one.
 std::string userName() {
@@ -68,12 +62,18 @@ std::set<std::string> installedFiles() {
     return files;
 }
 
+// A registry path or value as Wine's text files write it: each backslash doubled.
+std::string asInRegistryFile(const std::string& text) {
+    std::string escaped;
+    for (char c : text)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+}
+
 // The values of one registry key as Wine keeps it in its text files: name to the value as
 // written there ("text" unquoted, dword:0000002a as it stands).
 std::map<std::string, std::string> registryKey(const WinePrefix& prefix, const std::string& key) {
-    std::string escaped;
-    for (char c : key)
-        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    const std::string escaped = asInRegistryFile(key);
     std::map<std::string, std::string> values;
     std::ifstream reg(prefix.path + "/user.reg");
     bool inKey = false;
@@ -157,7 +157,7 @@ Shortcut readShortcut(const std::string& path) {
     // The optional strings, in the order they are stored.
     constexpr std::uint32_t kStrings[] = {0x4, 0x8, 0x10, 0x20, 0x40};
     constexpr std::uint32_t kWorkingFolder = 0x10, kIcon = 0x40;
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readFile(path);
     Shortcut shortcut;
     if (bytes.size() < 0x4c || littleEndian(bytes, 0, 4) != 0x4c)
         return shortcut;
@@ -262,7 +262,7 @@ TEST_F(WindowsPackage, TheZipUnpackedAnywherePlays) {
                                 "FLAC", "MinGW-w64", "README"})
         EXPECT_TRUE(fs::exists(game + "/licences/" + licence + ".txt")) << licence;
     EXPECT_NE(
-        readBytes(game + "/licences/OpenAL-Soft.txt").find("https://github.com/kcat/openal-soft"),
+        readFile(game + "/licences/OpenAL-Soft.txt").find("https://github.com/kcat/openal-soft"),
         std::string::npos)
         << "OpenAL Soft's notice does not say where its source is";
 
@@ -329,10 +329,7 @@ TEST_F(WindowsPackage, TheInstallerInstallsUpdatesAndUninstallsCleanly) {
         std::string windows = kProfile + "\\Temp\\" + fs::relative(entry.path(), temp).string();
         std::replace(windows.begin(), windows.end(), '/', '\\');
         std::printf(" %s", windows.c_str());
-        std::string escaped;
-        for (char c : windows)
-            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        EXPECT_NE(pending.find(escaped), std::string::npos)
+        EXPECT_NE(pending.find(asInRegistryFile(windows)), std::string::npos)
             << windows << " is left in the temporary folder, not to be deleted at the restart";
     }
     std::printf("\n");

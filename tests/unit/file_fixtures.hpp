@@ -43,8 +43,6 @@ protected:
     scratch::Folder folder{"pebblenook-unit"};
 };
 
-// Each of these hung the game or ran out of memory before: every loader now fails at once, as for
-// a missing file.
 // The line on standard error that says why `path` was left out.
 inline std::string refusalOf(const std::string& path) {
     testing::internal::CaptureStderr();
@@ -57,6 +55,8 @@ inline std::string refusalLine(const std::string& path, const std::string& kind)
     return "pebblenook: \"" + path + "\" is " + kind + ", not a regular file; left out\n";
 }
 
+// A directory or a FIFO in a file's place hung the game or ran out of memory before: every loader
+// now fails at once, as for a missing file.
 inline void expectEveryLoaderRefuses(const std::string& file) {
     sf::SoundBuffer buffer;
     EXPECT_FALSE(RuntimeFile::loadSound(buffer, file.c_str())) << file;
