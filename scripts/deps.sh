@@ -7,6 +7,8 @@ packages=(
     libsfml-dev libopenal-dev libx11-dev libxtst-dev libxfixes-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool sox fonts-dejavu-core
+    # a desktop for the end-to-end tests: a window manager that frames, places and maximises
+    openbox
     # the Debian package test: lintian, desktop entry, AppStream metadata, manual page
     lintian desktop-file-utils appstream man-db groff-base gzip
     # the Windows build (MinGW-w64 with posix threads, GoogleTest's sources) and Wine to run it

@@ -10,6 +10,7 @@
 #include <SFML/OpenGL.hpp>
 // Windows' own headers, which OpenGL's bring in there, make `interface` a macro.
 #undef interface
+#include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
@@ -50,6 +51,13 @@ constexpr unsigned kTitleSize = 50;
 const sf::Vector2f kTitlePosition{825.f, 300.f};
 
 const sf::Vector2f kViewSize{static_cast<float>(kWindowWidth), static_cast<float>(kWindowHeight)};
+const sf::Vector2u kFieldSize{kWindowWidth, kWindowHeight};
+
+// The window opens at the size it will keep, so a window manager has nothing to change.
+sf::VideoMode openingMode() {
+    const sf::Vector2u size = WindowFit::openingSize(kFieldSize);
+    return sf::VideoMode(size.x, size.y, DisplayCheck::windowBitsPerPixel());
+}
 
 // A background whose shader did not load is painted in a colour close to that shader's average,
 // so the white texts still read. The first two are drawn opaque; the third, like its shader,
@@ -111,10 +119,11 @@ bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget&
     return false;
 }
 
-Game::Game()
-    : window(sf::VideoMode(kWindowWidth, kWindowHeight, DisplayCheck::windowBitsPerPixel()), kTitle,
-             sf::Style::Default, sf::ContextSettings()) {
-    WindowFit::apply(window);
+Game::Game() : window(openingMode(), kTitle, sf::Style::Default, sf::ContextSettings()) {
+    // The field, whatever size the window has: SFML's default view takes the window's size as
+    // it was when the window was made, which a window manager may already have changed.
+    window.setView(sf::View(sf::FloatRect({0.f, 0.f}, kViewSize)));
+    WindowFit::apply(window, kFieldSize);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "window_shape.hpp"
+
 namespace {
 
 // The smallest whole-pixel window of the game's 16:9 shape; every fitted size is a multiple.
@@ -16,21 +18,28 @@ WindowFit::WindowFit(const WorkArea& work, const sf::Vector2u& full) : size(full
     // What the work area leaves for the client area once the frame is around it.
     const int roomX = std::max(0, work.area.width - frameWidth);
     const int roomY = std::max(0, work.area.height - frameHeight);
-    if (roomX >= static_cast<int>(full.x) && roomY >= static_cast<int>(full.y))
-        return;
-    // An exact multiple of 16 x 9 scales the view by the same factor across and down.
-    const int steps = std::max(1, std::min(roomX / kShapeWidth, roomY / kShapeHeight));
-    shrunk = true;
-    const int width = steps * kShapeWidth, height = steps * kShapeHeight;
-    size = {static_cast<unsigned>(width), static_cast<unsigned>(height)};
-    position = {work.area.left + (work.area.width - (width + frameWidth)) / 2,
-                work.area.top + (work.area.height - (height + frameHeight)) / 2};
+    shrunk = roomX < static_cast<int>(full.x) || roomY < static_cast<int>(full.y);
+    if (shrunk) {
+        // An exact multiple of 16 x 9 scales the view by the same factor across and down.
+        const int steps = std::max(1, std::min(roomX / kShapeWidth, roomY / kShapeHeight));
+        size = {static_cast<unsigned>(steps * kShapeWidth),
+                static_cast<unsigned>(steps * kShapeHeight)};
+    }
+    const int width = static_cast<int>(size.x) + frameWidth;
+    const int height = static_cast<int>(size.y) + frameHeight;
+    position = {work.area.left + (work.area.width - width) / 2,
+                work.area.top + (work.area.height - height) / 2};
 }
 
-void WindowFit::apply(sf::Window& window) {
-    const WindowFit fit(WorkArea::of(window), window.getSize());
-    if (!fit.shrunk)
-        return;
-    window.setSize(fit.size);
+sf::Vector2u WindowFit::openingSize(const sf::Vector2u& full) {
+    return WindowFit(WorkArea::forNewWindow(), full).size;
+}
+
+void WindowFit::apply(sf::Window& window, const sf::Vector2u& full) {
+    WindowShape::keep(window, full);
+    // The frame the system really gave the window may differ from the one it foretold.
+    const WindowFit fit(WorkArea::of(window), full);
+    if (window.getSize() != fit.size)
+        window.setSize(fit.size);
     window.setPosition(fit.position);
 }

@@ -7,19 +7,20 @@
 #include "work_area.hpp"
 
 // Where the game window goes on a desktop. A work area that holds the full window with its
-// frame changes nothing; a smaller one gets the largest window of the same 16:9 shape that fits
-// it with its frame, placed fully within it, so every button and slot stays within reach and no
-// task bar or panel covers any of it.
+// frame keeps the full size; a smaller one gets the largest window of the same 16:9 shape that
+// fits it with its frame. Either way the window, frame included, is centred in the work area, so
+// every button and slot stays within reach and no task bar or panel covers any of it.
 struct WindowFit {
     WindowFit(const WorkArea& work, const sf::Vector2u& full);
 
-    bool shrunk = false; // the full window did not fit
-    sf::Vector2u size;   // of the client area, window pixels
-    // The frame's top-left corner on the desktop; only meaningful when shrunk.
-    sf::Vector2i position;
+    bool shrunk = false;   // the full window did not fit
+    sf::Vector2u size;     // of the client area, window pixels
+    sf::Vector2i position; // the frame's top-left corner on the desktop
 
-    // Shrinks and places a window just created at its full size when the work area is smaller.
-    // The window keeps its view, so everything is drawn scaled and the pointer is mapped as in
-    // any resized window.
-    static void apply(sf::Window& window);
+    // The size to open the window at, so that a window manager has no cause to change it.
+    static sf::Vector2u openingSize(const sf::Vector2u& full);
+    // Tells the system the window's shape, then sizes and places the window just opened from the
+    // frame the system has given it. The window keeps its view, so everything is drawn scaled and
+    // the pointer is mapped as in any resized window.
+    static void apply(sf::Window& window, const sf::Vector2u& full);
 };

@@ -19,4 +19,7 @@ struct WorkArea {
 
     // Where the system cannot tell, the whole screen and no frame.
     static WorkArea of(const sf::Window& window);
+    // The same before the game's window exists: the frame the system will put around a new
+    // window of the game's style.
+    static WorkArea forNewWindow();
 };

@@ -1,10 +1,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "desktop.hpp"
 #include "harness.hpp"
 #include "on_each_platform.hpp"
 
@@ -16,6 +18,7 @@ const sf::Vector2f kParking{975.f, 700.f};       // amid four slots, its trail c
 const sf::IntRect kTitleRegion{825, 300, 300, 75};
 const sf::IntRect kScoreRegion{45, 45, 200, 45}; // "SCORE" and the score
 const sf::IntRect kGameOverRegion{600, 200, 700, 160};
+const sf::IntRect kLivesRegion{1695, 45, 70, 45}; // "X 3", left of the life icon
 
 // The window shows the whole 1920 x 1080 view scaled to its size, from its corner on the screen.
 struct Scaled {
@@ -320,5 +323,145 @@ TEST_P(WorkArea, TheWindowAndItsFrameFitAboveTheTaskBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, WorkArea, kEachPlatform, platformCaseName);
+
+// A desktop screen, bare (the game places and sizes its window itself) or with a window manager
+// and a panel (which frame, place and may size the window, and take rows from the work area).
+struct DesktopCase {
+    sf::Vector2u screen;
+    bool windowManager;
+};
+
+void PrintTo(const DesktopCase& c, std::ostream* out) {
+    *out << "screen " << sizeName(c.screen)
+         << (c.windowManager ? ", openbox and a panel" : ", no window manager");
+}
+
+constexpr int kPanelRows = 40; // reserved at the bottom of the screen
+
+std::string areaName(const sf::IntRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
+           std::to_string(r.left) + "," + std::to_string(r.top);
+}
+
+// The horizontal middle of the white pixels in `rows` of a window's picture, in window pixels;
+// -1 when there are none.
+float whiteMiddle(const sf::Image& shot, const sf::IntRect& rows) {
+    double sum = 0, count = 0;
+    for (int y = rows.top; y < rows.top + rows.height; ++y)
+        for (int x = 0; x < static_cast<int>(shot.getSize().x); ++x) {
+            const sf::Color c = shot.getPixel(x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) {
+                sum += x;
+                ++count;
+            }
+        }
+    return count > 0 ? static_cast<float>(sum / count) : -1.f;
+}
+
+class OnADesktop : public ::testing::TestWithParam<DesktopCase> {};
+
+// The window, frame included, opens inside the work area at a 16:9 size, shows the whole field
+// scaled (the title over the button, score and lives in a round) and takes hits where targets
+// are drawn; then, resized to another shape (maximised by the window manager), it still shows
+// the whole field, stretched, and clicks still land.
+TEST_P(OnADesktop, TheWholeFieldShowsScaledAndClicksLandWhereDrawn) {
+    const DesktopCase param = GetParam();
+    XServer server(param.screen.x, param.screen.y);
+    std::unique_ptr<Desktop> desktop;
+    sf::IntRect work{0, 0, static_cast<int>(param.screen.x), static_cast<int>(param.screen.y)};
+    if (param.windowManager) {
+        desktop = std::make_unique<Desktop>(server.display, kPanelRows);
+        work = desktop->workArea();
+    }
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display), scratch.path);
+    ASSERT_TRUE(game.waitForWindow(20.0, false)) << "no game window";
+    sf::IntRect client = game.windowArea();
+    const sf::IntRect frame = game.frameArea();
+    const std::string opened = "client area " + areaName(client) + ", window " + areaName(frame) +
+                               ", work area " + areaName(work);
+    EXPECT_NEAR(client.height, client.width * 9.0 / 16.0, 1.0) << opened << ": not 16:9";
+    EXPECT_GE(frame.left, work.left) << opened << ": the window starts left of the work area";
+    EXPECT_GE(frame.top, work.top) << opened << ": the window starts above the work area";
+    EXPECT_LE(frame.left + frame.width, work.left + work.width)
+        << opened << ": the window reaches past the work area's right edge";
+    EXPECT_LE(frame.top + frame.height, work.top + work.height)
+        << opened << ": the window reaches below the work area, under the panel";
+    std::printf("%s\n", opened.c_str());
+
+    game.followWindow();
+    ViewScale scale(client.width / 1920.f, client.height / 1080.f);
+    const auto shot = [&] { return game.screenshot({0, 0, client.width, client.height}); };
+    const auto textShows = [&](const sf::Image& picture, const sf::IntRect& region) {
+        return regionStats(picture, scale.toWindow(region)).brightShare > 0.03;
+    };
+
+    // The title, centred over the button, both scaled with the window.
+    sf::Image start;
+    ASSERT_TRUE(waitUntil([&] { return textShows(start = shot(), kTitleRegion); }, 10.0))
+        << opened << ": no title where the scaled field has it";
+    const float titleMiddle = whiteMiddle(start, scale.toWindow(kTitleRegion)) / scale.x;
+    EXPECT_NEAR(titleMiddle, kStartButton.x, 40.f)
+        << opened << ": the title's middle is at " << titleMiddle
+        << " in the field, the button's at " << kStartButton.x;
+    saveShot(start, "desktop-" + sizeName(param.screen) +
+                        (param.windowManager ? "-openbox" : "-bare") + ".png");
+    const sf::Vector2i button = scale.toWindow(sf::Vector2i(kStartButton));
+    game.click(button.x, button.y);
+    ASSERT_TRUE(waitUntil([&] { return !textShows(shot(), kTitleRegion); }, 10.0))
+        << opened << ": a click on the button's picture did not start the round";
+
+    const auto wholeField = [&](const char* when) {
+        const sf::Vector2i parking = scale.toWindow(sf::Vector2i(kParking));
+        game.moveMouse(parking.x, parking.y);
+        sf::Image picture;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                picture = shot();
+                return textShows(picture, kScoreRegion) && textShows(picture, kLivesRegion);
+            },
+            10.0))
+            << when << ": score and lives not both where the scaled field has them (score share "
+            << regionStats(picture, scale.toWindow(kScoreRegion)).brightShare << ", lives share "
+            << regionStats(picture, scale.toWindow(kLivesRegion)).brightShare << ")";
+        const HitAttempts hit = hitATarget(game, parking, scale);
+        EXPECT_TRUE(hit.scored) << when << ": none of " << hit.clicks
+                                << " clicks on a fresh target changed the score";
+    };
+    wholeField(opened.c_str());
+
+    // Another shape, so the field is stretched: maximised by the window manager to its work
+    // area, or, without one, narrowed and lengthened to the screen's bottom edge.
+    if (desktop)
+        desktop->maximise(game.windowId());
+    else
+        game.resizeWindow(client.width * 4 / 5, param.screen.y - client.top);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const sf::IntRect now = game.windowArea();
+            return now.width != client.width || now.height != client.height;
+        },
+        10.0))
+        << opened << ": the window kept its size";
+    client = game.windowArea();
+    game.followWindow();
+    scale = ViewScale(client.width / 1920.f, client.height / 1080.f);
+    const std::string grown = "resized to " + areaName(client);
+    wholeField(grown.c_str());
+    std::printf("%s\n", grown.c_str());
+
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, OnADesktop,
+    ::testing::Values(DesktopCase{{1920, 1080}, false}, DesktopCase{{1920, 1080}, true},
+                      DesktopCase{{1600, 900}, false}, DesktopCase{{1600, 900}, true},
+                      DesktopCase{{1366, 768}, false}, DesktopCase{{1366, 768}, true}),
+    [](const auto& info) {
+        return "screen" + sizeName(info.param.screen) +
+               (info.param.windowManager ? "_openbox" : "_bare");
+    });
 
 } // namespace

@@ -48,7 +48,26 @@ bool hasName(Display* display, Window window, const char* name, bool prefixOnly)
     return same;
 }
 
-Window findViewable(Display* display, const char* name, bool prefixOnly = false) {
+// The first window below `window` (itself included) that bears `name`.
+Window namedWithin(Display* display, Window window, const char* name, bool prefixOnly) {
+    if (hasName(display, window, name, prefixOnly))
+        return window;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i)
+        found = namedWithin(display, children[i], name, prefixOnly);
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// The shown top-level window that bears `name` or, under a window manager, whose frame holds the
+// window that does (then `named` is that one).
+Window findViewable(Display* display, const char* name, bool prefixOnly = false,
+                    Window* named = nullptr) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -56,9 +75,15 @@ Window findViewable(Display* display, const char* name, bool prefixOnly = false)
         return 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && hasName(display, children[i], name, prefixOnly))
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        const Window bearer = namedWithin(display, children[i], name, prefixOnly);
+        if (bearer != 0) {
             found = children[i];
+            if (named != nullptr)
+                *named = bearer;
+        }
     }
     if (children != nullptr)
         XFree(children);
@@ -106,10 +131,10 @@ Window clientOf(Display* display, Window window) {
 constexpr const char* kWineQuiet[] = {"WINEDEBUG=-all",
                                       "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
 
-// Starts a program with extra NAME=value pairs in its environment, in `folder`, its output
-// thrown away.
+} // namespace
+
 pid_t startProgram(const std::vector<std::string>& command, const std::vector<std::string>& env,
-                   const std::string& folder = "/") {
+                   const std::string& folder) {
     std::vector<std::string> args = command;
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -131,7 +156,6 @@ pid_t startProgram(const std::vector<std::string>& command, const std::vector<st
     return child;
 }
 
-// The exit code of a started program, or -1 when it did not end in time (it is then killed).
 int waitForProgram(pid_t child, double timeoutSeconds) {
     if (child <= 0)
         return -1;
@@ -145,8 +169,6 @@ int waitForProgram(pid_t child, double timeoutSeconds) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
-
-} // namespace
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -484,7 +506,7 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
     Display* x = asDisplay(display);
     if (!waitUntil(
             [&] {
-                window = findViewable(x, "Pebblenook");
+                window = findViewable(x, "Pebblenook", false, &named);
                 return window != 0 || !running();
             },
             timeoutSeconds) ||
@@ -492,11 +514,18 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
         return false;
     // Wine maps the child that holds the client area a moment after its window.
     const bool wine = prefix != nullptr;
-    if (wine &&
-        !waitUntil([&] { return (client = clientOf(x, window)) != window; }, timeoutSeconds))
+    if (wine && !waitUntil([&] { return (client = clientOf(x, named)) != named; }, timeoutSeconds))
         return false;
     if (!wine)
-        client = window;
+        client = named;
+    // The first frame is drawn once something other than black shows; by then the game has
+    // placed its window, and a move made now stays.
+    const bool drawn = waitUntil(
+        [&] {
+            const sf::Image shot = screenshot();
+            return regionStats(shot, {0, 0, 1920, 1080}).meanLuma > 1.0;
+        },
+        timeoutSeconds);
     if (moveToCorner && !wine) {
         // Without a window manager the window opens partly off-screen; bring it to the corner.
         XMoveWindow(x, window, 0, 0);
@@ -512,18 +541,30 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
         const sf::IntRect area = windowArea();
         origin = {area.left, area.top};
     }
-    // The first frame is drawn once something other than black shows.
-    return waitUntil(
-        [&] {
-            const sf::Image shot = screenshot();
-            return regionStats(shot, {0, 0, 1920, 1080}).meanLuma > 1.0;
-        },
-        timeoutSeconds);
+    return drawn;
 }
 
 sf::IntRect GameProcess::windowArea() { return areaOnScreen(asDisplay(display), client); }
 
-sf::IntRect GameProcess::frameArea() { return areaOnScreen(asDisplay(display), window); }
+sf::IntRect GameProcess::frameArea() {
+    // The top-level ancestor as it is now: a window manager may frame the window after it shows.
+    Display* d = asDisplay(display);
+    Window top = named, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(d, top, &root, &parent, &children, &count) != 0) {
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    return areaOnScreen(d, top);
+}
+
+void GameProcess::followWindow() {
+    const sf::IntRect area = windowArea();
+    origin = {area.left, area.top};
+}
 
 void GameProcess::moveMouse(int x, int y) {
     Display* d = asDisplay(display);
@@ -624,12 +665,12 @@ bool GameProcess::cursorShows() {
 
 void GameProcess::resizeWindow(unsigned width, unsigned height) {
     Display* d = asDisplay(display);
-    XResizeWindow(d, window, width, height);
+    XResizeWindow(d, named, width, height);
     XSync(d, False);
     waitUntil(
         [&] {
             XWindowAttributes attributes;
-            XGetWindowAttributes(d, window, &attributes);
+            XGetWindowAttributes(d, named, &attributes);
             return attributes.width == static_cast<int>(width) &&
                    attributes.height == static_cast<int>(height);
         },
@@ -638,15 +679,15 @@ void GameProcess::resizeWindow(unsigned width, unsigned height) {
 
 void GameProcess::minimise() {
     Display* d = asDisplay(display);
-    XIconifyWindow(d, window, DefaultScreen(d));
+    XIconifyWindow(d, named, DefaultScreen(d));
     // Without a window manager nobody acts on the iconify request: unmap as one would.
-    XUnmapWindow(d, window);
+    XUnmapWindow(d, named);
     XSync(d, False);
 }
 
 void GameProcess::restore() {
     Display* d = asDisplay(display);
-    XMapRaised(d, window);
+    XMapRaised(d, named);
     XSync(d, False);
 }
 
@@ -654,12 +695,12 @@ void GameProcess::requestClose() {
     Display* d = asDisplay(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = window;
+    event.xclient.window = named;
     event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, window, False, NoEventMask, &event);
+    XSendEvent(d, named, False, NoEventMask, &event);
     XSync(d, False);
 }
 
@@ -705,16 +746,24 @@ RegionStats regionStats(const sf::Image& image, const sf::IntRect& region) {
     return stats;
 }
 
+sf::Vector2i ViewScale::toWindow(const sf::Vector2i& view) const {
+    return {static_cast<int>(std::lround(view.x * x)), static_cast<int>(std::lround(view.y * y))};
+}
+
+sf::IntRect ViewScale::toWindow(const sf::IntRect& view) const {
+    const sf::Vector2i corner = toWindow(sf::Vector2i{view.left, view.top});
+    return {corner.x, corner.y, static_cast<int>(view.width * x),
+            static_cast<int>(view.height * y)};
+}
+
 sf::Vector2i slotCentre(int slot) { return {375 + 400 * (slot % 4), 250 + 300 * (slot / 4)}; }
 
-TargetKind targetAt(const sf::Image& shot, int slot, float scale) {
-    const sf::Vector2i view = slotCentre(slot);
-    const int centreX = static_cast<int>(std::lround(view.x * scale));
-    const int centreY = static_cast<int>(std::lround(view.y * scale));
-    const int half = static_cast<int>(20 * scale);
+TargetKind targetAt(const sf::Image& shot, int slot, ViewScale scale) {
+    const sf::Vector2i centre = scale.toWindow(slotCentre(slot));
+    const int halfX = static_cast<int>(20 * scale.x), halfY = static_cast<int>(20 * scale.y);
     int enemy = 0, ally = 0, total = 0;
-    for (int y = centreY - half; y < centreY + half; ++y)
-        for (int x = centreX - half; x < centreX + half; ++x) {
+    for (int y = centre.y - halfY; y < centre.y + halfY; ++y)
+        for (int x = centre.x - halfX; x < centre.x + halfX; ++x) {
             const sf::Color c = shot.getPixel(x, y);
             enemy += (c.r > 170 && c.g < 140 && c.b < 90) ? 1 : 0;
             ally += (c.b > 150 && c.r < 130 && c.g > 80) ? 1 : 0;
@@ -727,7 +776,7 @@ TargetKind targetAt(const sf::Image& shot, int slot, float scale) {
     return TargetKind::Empty;
 }
 
-int firstTarget(const sf::Image& shot, float scale) {
+int firstTarget(const sf::Image& shot, ViewScale scale) {
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (targetAt(shot, slot, scale) != TargetKind::Empty)
             return slot;
@@ -777,7 +826,7 @@ double textMismatch(const std::vector<bool>& a, const std::vector<bool>& b, int 
     return text == 0 ? 1.0 : static_cast<double>(unmatched) / text;
 }
 
-int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale, sf::Image* seen) {
+int waitForNewTarget(GameProcess& game, double timeoutSeconds, ViewScale scale, sf::Image* seen) {
     std::vector<bool> occupied(kSlotCount,
                                true); // nothing seen yet counts as old
     int slot = -1;
@@ -799,11 +848,8 @@ int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale, sf::
 }
 
 // The score's white text as a mask, from a window showing the view scaled by `scale`.
-std::vector<bool> scoreMask(const sf::Image& shot, float scale) {
-    const sf::IntRect view{40, 40, 400, 60}; // "SCORE <n>"
-    const auto scaled = [scale](int pixels) { return static_cast<int>(pixels * scale); };
-    return textMask(shot,
-                    {scaled(view.left), scaled(view.top), scaled(view.width), scaled(view.height)});
+std::vector<bool> scoreMask(const sf::Image& shot, ViewScale scale) {
+    return textMask(shot, scale.toWindow(sf::IntRect{40, 40, 400, 60})); // "SCORE <n>"
 }
 
 // True when the score's text changed, the HUD still showing (the game-over screen has none).
@@ -818,7 +864,7 @@ bool scoreChanged(const std::vector<bool>& before, const std::vector<bool>& afte
     return text > 0 && differ * 10 > text && textAfter * 2 > textBefore;
 }
 
-HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale, int attempts) {
+HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, ViewScale scale, int attempts) {
     constexpr int kMostRestarts = 3;
     int restarts = 0;
     HitAttempts result;
@@ -827,21 +873,19 @@ HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale,
         const int slot = waitForNewTarget(game, 10.0, scale, &seen);
         if (slot < 0) {
             // Escapes while the clicks came too late may have ended the round: play another.
-            const sf::IntRect title(static_cast<int>(600 * scale), static_cast<int>(200 * scale),
-                                    static_cast<int>(700 * scale), static_cast<int>(160 * scale));
+            const sf::IntRect title = scale.toWindow(sf::IntRect{600, 200, 700, 160});
             if (++restarts > kMostRestarts ||
                 regionStats(game.screenshot(), title).brightShare <= 0.05)
                 return result;
-            game.click(static_cast<int>(std::lround(974 * scale)),
-                       static_cast<int>(std::lround(694 * scale)));
+            const sf::Vector2i restart = scale.toWindow(sf::Vector2i{974, 694});
+            game.click(restart.x, restart.y);
             game.moveMouse(rest.x, rest.y);
             continue;
         }
         // The look that found the target is the score before the click: no time lost.
         const std::vector<bool> before = scoreMask(seen, scale);
-        const sf::Vector2i centre = slotCentre(slot);
-        game.click(static_cast<int>(std::lround(centre.x * scale)),
-                   static_cast<int>(std::lround(centre.y * scale)));
+        const sf::Vector2i centre = scale.toWindow(slotCentre(slot));
+        game.click(centre.x, centre.y);
         game.moveMouse(rest.x, rest.y);
         ++result.clicks;
         result.scored = waitUntil(

@@ -78,6 +78,12 @@ public:
 std::string windowsPath(const std::string& unixPath);
 // The game's executable file name on the platform.
 const char* executableName(Platform platform);
+// Starts a program with extra NAME=value pairs in its environment, in `folder`, its output
+// thrown away.
+pid_t startProgram(const std::vector<std::string>& command, const std::vector<std::string>& env,
+                   const std::string& folder = "/");
+// The exit code of a started program, or -1 when it did not end in time (it is then killed).
+int waitForProgram(pid_t child, double timeoutSeconds);
 // A whole file's bytes; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
@@ -162,6 +168,9 @@ public:
     int waitExit(double timeoutSeconds = 20.0);
     bool running();
     pid_t processId() const { return pid; }
+    unsigned long windowId() const { return named; } // the X window the game made
+    // Makes the client area's corner, where it is now, the origin of the pointer and screenshots.
+    void followWindow();
 
     std::string output() const; // everything the game wrote to standard output so far
     std::string errors() const; // everything the game wrote to standard error so far
@@ -170,7 +179,8 @@ public:
 
 private:
     void* display = nullptr;  // Display*
-    unsigned long window = 0; // the top-level window
+    unsigned long window = 0; // the top-level window: the game's, or a window manager's frame
+    unsigned long named = 0;  // the window the game made, with its title
     unsigned long client = 0; // where the game draws: the window itself, or Wine's child in it
     sf::Vector2i origin;      // on the screen
     pid_t pid = -1;
@@ -195,22 +205,31 @@ struct RegionStats {
 };
 RegionStats regionStats(const sf::Image& image, const sf::IntRect& region);
 
+// How a window shows the game's 1920 x 1080 view: scaled by `x` across and `y` down, the same
+// both ways in a window of the view's 16:9 shape.
+struct ViewScale {
+    ViewScale(float both = 1.f) : x(both), y(both) {}
+    ViewScale(float across, float down) : x(across), y(down) {}
+    sf::Vector2i toWindow(const sf::Vector2i& view) const; // a view point in window pixels
+    sf::IntRect toWindow(const sf::IntRect& view) const;
+    float x, y;
+};
+
 // The play field, in the game's 1920 x 1080 view.
 constexpr int kSlotCount = 12;
 sf::Vector2i slotCentre(int slot); // the middle of a slot's 100 px picture
 enum class TargetKind { Empty, Enemy, Ally };
 // What stands on a slot, told by its colours (the enemy red-orange, the ally's shield deep blue),
 // on a screenshot of a window that shows the view scaled by `scale`.
-TargetKind targetAt(const sf::Image& shot, int slot, float scale = 1.f);
-int firstTarget(const sf::Image& shot,
-                float scale = 1.f); // -1 when no slot holds one
+TargetKind targetAt(const sf::Image& shot, int slot, ViewScale scale = 1.f);
+int firstTarget(const sf::Image& shot, ViewScale scale = 1.f); // -1 when no slot holds one
 // Waits for a target to arrive on a slot that was empty at the previous look, so that most of
 // its 3 s of life is still ahead; -1 when none came in time.
-int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale = 1.f,
+int waitForNewTarget(GameProcess& game, double timeoutSeconds, ViewScale scale = 1.f,
                      sf::Image* seen = nullptr);
 // The score's white text on the HUD ("SCORE <n>") as a mask, from a window showing the view
 // scaled by `scale`.
-std::vector<bool> scoreMask(const sf::Image& shot, float scale = 1.f);
+std::vector<bool> scoreMask(const sf::Image& shot, ViewScale scale = 1.f);
 // True when the score's text changed, the HUD still showing (the game-over screen has none).
 bool scoreChanged(const std::vector<bool>& before, const std::vector<bool>& after);
 // Clicks fresh targets until a click changes the score on the HUD, at most `attempts` times: on a
@@ -220,7 +239,7 @@ struct HitAttempts {
     int clicks = 0;
     bool scored = false;
 };
-HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale = 1.f,
+HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, ViewScale scale = 1.f,
                        int attempts = 5);
 // The white text of a region, as a mask: the animated background behind it drops out.
 std::vector<bool> textMask(const sf::Image& shot, const sf::IntRect& region);

@@ -19,18 +19,26 @@ std::string nameOf(const WorkArea& work) {
            std::to_string(work.frame.right) + "," + std::to_string(work.frame.bottom);
 }
 
-TEST(WindowFit, aWorkAreaThatHoldsTheWindowChangesNothing) {
-    const WorkArea cases[] = {
-        screenOnly(1920, 1080),
-        screenOnly(2560, 1440),
-        screenOnly(1920, 1200),
-        screenOnly(3840, 1080),
-        {{0, 0, 2560, 1400}, {8, 31, 8, 8}}, // a task bar and a frame, with room for both
+// A work area that holds the full window with its frame keeps it full size, centred (a bare X
+// server or a window manager would otherwise put it anywhere, even partly off screen).
+TEST(WindowFit, aWorkAreaThatHoldsTheWindowKeepsItsFullSizeCentred) {
+    struct Case {
+        WorkArea work;
+        sf::Vector2i position; // of the frame's corner
     };
-    for (const WorkArea& work : cases) {
-        const WindowFit fit(work, kFull);
-        EXPECT_FALSE(fit.shrunk) << nameOf(work);
-        EXPECT_EQ(fit.size, kFull) << nameOf(work);
+    const Case cases[] = {
+        {screenOnly(1920, 1080), {0, 0}},
+        {screenOnly(2560, 1440), {320, 180}},
+        {screenOnly(1920, 1200), {0, 60}},
+        {screenOnly(3840, 1080), {960, 0}},
+        {{{0, 0, 2560, 1400}, {8, 31, 8, 8}}, {312, 140}},  // a task bar and a frame, room for both
+        {{{0, 40, 2560, 1400}, {1, 20, 1, 5}}, {319, 187}}, // a panel at the top
+    };
+    for (const Case& c : cases) {
+        const WindowFit fit(c.work, kFull);
+        EXPECT_FALSE(fit.shrunk) << nameOf(c.work);
+        EXPECT_EQ(fit.size, kFull) << nameOf(c.work);
+        EXPECT_EQ(fit.position, c.position) << nameOf(c.work);
     }
 }
 

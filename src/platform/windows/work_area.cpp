@@ -22,3 +22,20 @@ WorkArea WorkArea::of(const sf::Window& window) {
                       outer.bottom - (corner.y + client.bottom)};
     return work;
 }
+
+WorkArea WorkArea::forNewWindow() {
+    WorkArea work;
+    // The primary monitor, where a new window opens, less its task bar.
+    RECT r{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0))
+        work.area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    else
+        work.area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // The frame of a window with a caption, a sizing border and the three buttons, as the
+    // game's window has.
+    RECT frame{0, 0, 0, 0};
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    if (AdjustWindowRectEx(&frame, style, FALSE, 0))
+        work.frame = {-frame.left, -frame.top, frame.right, frame.bottom};
+    return work;
+}

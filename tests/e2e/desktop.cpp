@@ -1,0 +1,145 @@
+#include "desktop.hpp"
+
+#include <csignal>
+#include <stdexcept>
+
+#include <sys/wait.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "harness.hpp"
+
+namespace {
+
+Display* asDisplay(void* d) { return static_cast<Display*>(d); }
+
+// The four 32-bit values of a CARDINAL property on the root window, or an empty rectangle.
+sf::IntRect rootRectangle(Display* display, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    sf::IntRect rectangle;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False),
+                           0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && items == 4) {
+        const long* values = reinterpret_cast<const long*>(data);
+        rectangle = {static_cast<int>(values[0]), static_cast<int>(values[1]),
+                     static_cast<int>(values[2]), static_cast<int>(values[3])};
+    }
+    if (data != nullptr)
+        XFree(data);
+    return rectangle;
+}
+
+bool windowManagerRuns(Display* display) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool runs =
+        XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        items == 1;
+    if (data != nullptr)
+        XFree(data);
+    return runs;
+}
+
+// A dock along the bottom edge whose strut reserves `rows` of the screen's full width
+// (_NET_WM_STRUT_PARTIAL: left, right, top, bottom, then the start and end of each edge's strip).
+Window mapPanel(Display* display, int rows) {
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    const Window panel = XCreateWindow(display, DefaultRootWindow(display), 0, screenHeight - rows,
+                                       screenWidth, rows, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWBackPixel, &attributes);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    const long strut[12] = {0, 0, 0, rows, 0, 0, 0, 0, 0, 0, 0, screenWidth - 1};
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut),
+                    12);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    // Its place is its own: a window manager would otherwise place it as any new window.
+    XSizeHints* place = XAllocSizeHints();
+    place->flags = USPosition | USSize;
+    place->x = 0;
+    place->y = screenHeight - rows;
+    place->width = screenWidth;
+    place->height = rows;
+    XSetWMNormalHints(display, panel, place);
+    XFree(place);
+    XMapWindow(display, panel);
+    XSync(display, False);
+    return panel;
+}
+
+} // namespace
+
+Desktop::Desktop(const std::string& display, int panelRows) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr)
+        throw std::runtime_error("cannot open " + display);
+    connection = d;
+    windowManager = startProgram({"openbox", "--sm-disable"}, {"DISPLAY=" + display});
+    if (!waitUntil([&] { return windowManagerRuns(d); }, 20.0))
+        throw std::runtime_error("openbox did not start managing " + display);
+    panel = mapPanel(d, panelRows);
+    const int screenHeight = DisplayHeight(d, DefaultScreen(d));
+    const auto panelKept = [&] { return workArea().height == screenHeight - panelRows; };
+    // openbox says it runs a moment before it takes new windows in: a panel mapped in that moment
+    // stays unmanaged, and is mapped again.
+    if (!waitUntil(panelKept, 2.0)) {
+        XUnmapWindow(d, panel);
+        XSync(d, False);
+        XMapWindow(d, panel);
+        XSync(d, False);
+    }
+    if (!waitUntil(panelKept, 10.0))
+        throw std::runtime_error("openbox did not leave the panel's " + std::to_string(panelRows) +
+                                 " rows out of the work area: it is " +
+                                 std::to_string(workArea().width) + "x" +
+                                 std::to_string(workArea().height));
+}
+
+Desktop::~Desktop() {
+    if (connection != nullptr)
+        XCloseDisplay(asDisplay(connection));
+    if (windowManager > 0) {
+        kill(windowManager, SIGTERM);
+        waitpid(windowManager, nullptr, 0);
+    }
+}
+
+sf::IntRect Desktop::workArea() const {
+    Display* d = asDisplay(connection);
+    XSync(d, False);
+    return rootRectangle(d, "_NET_WORKAREA");
+}
+
+void Desktop::maximise(unsigned long window) const {
+    Display* d = asDisplay(connection);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // add
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // asked for by the player
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(d, False);
+}

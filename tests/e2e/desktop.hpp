@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+#include <SFML/Graphics/Rect.hpp>
+
+// A desktop on a test's X server, as players have one: the openbox window manager, which frames,
+// places and maximises windows and publishes the work area, with a panel (a dock window) that
+// reserves rows at the bottom of the screen.
+class Desktop {
+public:
+    // Ready once the window manager manages the screen and its work area leaves the panel out;
+    // throws when it does not come up in time.
+    Desktop(const std::string& display, int panelRows);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // The part of the screen the window manager leaves to windows (_NET_WORKAREA).
+    sf::IntRect workArea() const;
+    // Asks the window manager to maximise `window` (a client window, not its frame), as its
+    // title bar's button does.
+    void maximise(unsigned long window) const;
+
+private:
+    void* connection = nullptr; // Display*: holds the panel
+    unsigned long panel = 0;
+    pid_t windowManager = -1;
+};
