@@ -1,8 +1,10 @@
 #include "game.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <thread>
 
 #include <AL/alc.h>
 
@@ -198,13 +200,14 @@ void Game::preparePlay(PlayObjects& play) {
 
 void Game::prepareTitle() {
     RuntimeFile::loadFont(font, kFontPath);
+    roundPause.setFont(font);
     titleText.setFont(font);
     titleText.setString(kTitle);
     titleText.setCharacterSize(kTitleSize);
     titleText.setPosition(kTitlePosition);
 }
 
-const std::vector<sf::Event>& Game::pollEvents() {
+std::vector<sf::Event>& Game::pollEvents() {
     frameEvents.clear();
     sf::Event event;
     while (window.pollEvent(event)) {
@@ -232,18 +235,31 @@ void Game::setShaderUniforms(sf::Time elapsed) {
 }
 
 void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
+    windowHidden = windowVisibility.hidden(window);
+    if (!roundPause.wantsFrame(windowHidden)) {
+        idle();
+        return;
+    }
     // The background needs no input, so it is drawn first; the events are read after it, as
     // late as the rest of the frame's cost allows, and so are as fresh as they can be.
     framePacer.waitForFrameStart();
+    roundPause.checkpoint();
     const sf::Time elapsed = shaderClock.getElapsedTime();
     setShaderUniforms(elapsed);
     const BackgroundChoice drawn = beginFrame(backgrounds);
     if (framePacer.isEnabled())
         finishDrawing();
     framePacer.waitForInput();
-    const std::vector<sf::Event>& events = pollEvents();
-    screenLogic(events, elapsed, play);
-    keepBackgroundCurrent(backgrounds, drawn);
+    std::vector<sf::Event>& events = pollEvents();
+    // Windows holds the loop inside the poll while the window is dragged by its title bar.
+    roundPause.checkpoint();
+    if (frameLogic(events, elapsed, play) == RoundPause::Change::Paused) {
+        // The paused frame shows the backgrounds at the time they stand still at.
+        setShaderUniforms(shaderClock.getElapsedTime());
+        beginFrame(backgrounds);
+    } else {
+        keepBackgroundCurrent(backgrounds, drawn);
+    }
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
     // Soak runs: the most particles and targets alive in each second of play.
@@ -263,6 +279,40 @@ void Game::runFrame(Backgrounds& backgrounds, PlayObjects& play) {
 
     drawScreen(play);
     present();
+    roundPause.frameDrawn();
+}
+
+RoundPause::Change Game::frameLogic(std::vector<sf::Event>& events, sf::Time elapsed,
+                                    PlayObjects& play) {
+    const RoundPause::Change change = roundPause.update(events, playing, windowHidden);
+    followPause(change);
+    if (!roundPause.paused())
+        screenLogic(events, elapsed, play);
+    return change;
+}
+
+// Nothing is drawn for nobody: the loop only looks at the window's events, often enough to
+// answer a close or a return at once.
+void Game::idle() {
+    constexpr auto kRest = std::chrono::milliseconds(25);
+    followPause(roundPause.update(pollEvents(), playing, windowHidden));
+    std::this_thread::sleep_for(kRest);
+}
+
+void Game::followPause(RoundPause::Change change) {
+    if (change == RoundPause::Change::None)
+        return;
+    const bool paused = change == RoundPause::Change::Paused;
+    for (sf::Music* music : {&themeMusic, &menuMusic}) {
+        if (!audioDevice)
+            break;
+        if (paused)
+            musicPlayer.pause(*music);
+        else
+            musicPlayer.resume(*music);
+    }
+    // The player needs the pointer to click back into the round; the crosshair is frozen.
+    window.setMouseCursorVisible(paused);
 }
 
 BackgroundChoice Game::beginFrame(Backgrounds& backgrounds) {
@@ -394,6 +444,8 @@ void Game::drawScreen(PlayObjects& play) {
         window.draw(buttonSprite2);
         window.draw(buttonSprite);
     }
+    if (roundPause.paused())
+        roundPause.draw(window);
 }
 
 void Game::present() {

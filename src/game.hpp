@@ -20,6 +20,8 @@
 #include "level.hpp"
 #include "music_player.hpp"
 #include "particle_system.hpp"
+#include "round_pause.hpp"
+#include "window_visibility.hpp"
 
 // The three full-window rectangles the background shaders paint.
 struct Backgrounds {
@@ -72,9 +74,14 @@ public:
     void loadShaders();
     void preparePlay(PlayObjects& play);
     void prepareTitle();
-    const std::vector<sf::Event>& pollEvents();
+    std::vector<sf::Event>& pollEvents();
     void setShaderUniforms(sf::Time elapsed);
     void runFrame(Backgrounds& backgrounds, PlayObjects& play);
+    // The frame's logic: the pause takes the window's events first; a paused round runs none.
+    RoundPause::Change frameLogic(std::vector<sf::Event>& events, sf::Time elapsed,
+                                  PlayObjects& play);
+    // Instead of a frame when none is worth drawing: the window's events, then a short rest.
+    void idle();
     // The logic of the frame's screens, in turn, with the frame's events.
     void screenLogic(const std::vector<sf::Event>& events, sf::Time elapsed, PlayObjects& play);
     void startScreenLogic(const std::vector<sf::Event>& events, PlayObjects& play);
@@ -118,11 +125,16 @@ public:
     sf::Texture buttonTexture;
     GameClock spawnClock;
     sf::RenderWindow window;
-    FramePacer framePacer;   // keeps the frames at exactly 60 a second
-    MusicPlayer musicPlayer; // after the tracks, so it is gone before them
+    FramePacer framePacer; // keeps the frames at exactly 60 a second
+    RoundPause roundPause; // holds the round while the player is away
+    WindowVisibility windowVisibility;
+    bool windowHidden = false; // as the system last said
+    MusicPlayer musicPlayer;   // after the tracks, so it is gone before them
 
     void playMusic(sf::Music& music);
     void stopMusic(sf::Music& music);
+    // The music and the pointer follow the round's pause.
+    void followPause(RoundPause::Change change);
 
 private:
     bool audioDevice = true;            // false on a machine where no audio device could be opened

@@ -20,6 +20,17 @@ public:
     // Moves the manual time forward; ignored while real time is in use.
     static void advance(sf::Time step);
 
+    // Game time: every GameClock stands still from pause() to resume(), and a stall (a gap in
+    // the frames that is not play) can be taken out of it with skip(); neither ever runs a clock
+    // backwards.
+    static void pause();
+    static void resume();
+    static bool paused();
+    static void skip(sf::Time gap); // ignored while paused: the pause already leaves it out
+    // The time source itself, real or manual, which a pause or a skip does not change: what
+    // stalls are measured on.
+    static sf::Time sourceTime();
+
 private:
     static sf::Time now();
 

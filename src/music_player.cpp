@@ -23,6 +23,20 @@ void MusicPlayer::stop(sf::Music& music) {
     post([&music] { music.stop(); });
 }
 
+void MusicPlayer::pause(sf::Music& music) {
+    post([&music] {
+        if (music.getStatus() == sf::Music::Playing)
+            music.pause();
+    });
+}
+
+void MusicPlayer::resume(sf::Music& music) {
+    post([&music] {
+        if (music.getStatus() == sf::Music::Paused)
+            music.play();
+    });
+}
+
 void MusicPlayer::waitUntilDone() {
     std::unique_lock<std::mutex> lock(mutex);
     done.wait(lock, [this] { return commands.empty() && !busy; });

@@ -22,6 +22,11 @@ public:
     // The tracks must outlive the player.
     void play(sf::Music& music);
     void stop(sf::Music& music);
+    // Holds a playing track where it is; a track that is not playing is left as it is.
+    void pause(sf::Music& music);
+    // Goes on with a held track from where it was; any other track is left as it is, so one
+    // that had ended or stopped does not start again.
+    void resume(sf::Music& music);
     // Returns once everything asked so far has been carried out.
     void waitUntilDone();
 

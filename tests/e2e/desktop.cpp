@@ -143,3 +143,36 @@ void Desktop::maximise(unsigned long window) const {
                &event);
     XSync(d, False);
 }
+
+OtherWindow::OtherWindow(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr)
+        throw std::runtime_error("cannot open " + display);
+    connection = d;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True; // placed where asked, even under a window manager
+    attributes.event_mask = VisibilityChangeMask;
+    window = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 40, 40, 0, CopyFromParent, InputOutput,
+                           CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    XMapRaised(d, window);
+    XSync(d, False);
+    if (!waitUntil(
+            [&] {
+                XWindowAttributes state;
+                return XGetWindowAttributes(d, window, &state) && state.map_state == IsViewable;
+            },
+            10.0))
+        throw std::runtime_error("the other window did not show");
+}
+
+OtherWindow::~OtherWindow() {
+    Display* d = asDisplay(connection);
+    XDestroyWindow(d, window);
+    XCloseDisplay(d);
+}
+
+void OtherWindow::takeFocus() {
+    Display* d = asDisplay(connection);
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+}

@@ -29,3 +29,19 @@ private:
     unsigned long panel = 0;
     pid_t windowManager = -1;
 };
+
+// Another program's small window in the screen's corner, which takes the keyboard focus from the
+// game's as a chat window or a window switched to with Alt+Tab would.
+class OtherWindow {
+public:
+    explicit OtherWindow(const std::string& display);
+    ~OtherWindow();
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+
+    void takeFocus();
+
+private:
+    void* connection = nullptr; // Display*
+    unsigned long window = 0;
+};

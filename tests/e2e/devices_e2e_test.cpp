@@ -235,7 +235,9 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(game.running());
     game.restore();
-    // The round goes on: targets keep coming and a click still hits one.
+    // The round waited while it could not be seen; a click lets it go on, targets keep coming
+    // and a click still hits one.
+    game.click(975, 700);
     const HitAttempts hit = hitATarget(game, {975, 700});
     EXPECT_TRUE(hit.scored) << "after the restore none of " << hit.clicks
                             << " clicks on a fresh target changed the score";

@@ -561,6 +561,27 @@ sf::IntRect GameProcess::frameArea() {
     return areaOnScreen(d, top);
 }
 
+void GameProcess::takeFocus() {
+    Display* d = asDisplay(display);
+    XSetInputFocus(d, named, RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
+double GameProcess::cpuSeconds() const {
+    // Fields 14 and 15 of /proc/<pid>/stat, after the command's closing parenthesis.
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+        if (index >= 14)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 void GameProcess::followWindow() {
     const sf::IntRect area = windowArea();
     origin = {area.left, area.top};

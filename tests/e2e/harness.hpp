@@ -171,6 +171,10 @@ public:
     unsigned long windowId() const { return named; } // the X window the game made
     // Makes the client area's corner, where it is now, the origin of the pointer and screenshots.
     void followWindow();
+    // Gives the game's window the keyboard focus, as a click on it would under a window manager.
+    void takeFocus();
+    // Processor time the game has used so far, user and system, in seconds.
+    double cpuSeconds() const;
 
     std::string output() const; // everything the game wrote to standard output so far
     std::string errors() const; // everything the game wrote to standard error so far

@@ -1,9 +1,11 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "desktop.hpp"
 #include "harness.hpp"
 #include "on_each_platform.hpp"
 
@@ -47,6 +49,25 @@ int targetCount(const sf::Image& shot) {
 
 bool titleShows(const sf::Image& shot) {
     return regionStats(shot, kTitleRegion).brightShare > 0.03;
+}
+
+// The paused frame: the word in the middle, the HUD's white dimmed.
+bool pausedShows(const sf::Image& shot) {
+    const sf::IntRect kPausedRegion{700, 470, 520, 140};
+    return regionStats(shot, kPausedRegion).brightShare > 0.08 &&
+           regionStats(shot, kHudRegion).brightShare == 0.0;
+}
+
+// Share of pixels that differ between two pictures of the same size.
+double pictureChange(const sf::Image& a, const sf::Image& b) {
+    const sf::Vector2u size = a.getSize();
+    if (size != b.getSize() || size.x == 0)
+        return 1.0;
+    long differ = 0;
+    for (unsigned y = 0; y < size.y; y += 2)
+        for (unsigned x = 0; x < size.x; x += 2)
+            differ += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+    return static_cast<double>(differ) / ((size.x / 2.0) * (size.y / 2.0));
 }
 
 // The same rounds on each platform.
@@ -195,6 +216,78 @@ TEST_P(Round, HitEscapesGameOverAndRestart) {
     const Match again =
         findExcerpt(recording, menuStart, gameOverAt - 1.5, gameOverAt + kMenuAgainSeconds - 0.2);
     EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
+}
+
+// Away from the window (another program's window has the keyboard focus) the round waits: no
+// enemy escapes, nothing is hit, the frame stays as it was, dimmed, under "PAUSED". Back in the
+// window it waits for a click, which only resumes, and the round plays on to its end.
+TEST_P(Round, AwayFromTheWindowTheRoundWaitsForAClick) {
+    ASSERT_NO_FATAL_FAILURE(startRound());
+    ASSERT_TRUE(waitUntil([&] { return targetCount(game->screenshot()) > 0; }, 10.0))
+        << "no target came";
+    OtherWindow other(server.display);
+    other.takeFocus();
+    sf::Image paused;
+    ASSERT_TRUE(waitUntil([&] { return pausedShows(paused = game->screenshot()); }, 5.0))
+        << "no paused frame with the keyboard focus on another window";
+    const std::string atPause = game->output();
+
+    // Ten seconds away, three lives' worth of escapes: the stretch the player is away.
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    game->takeFocus();
+    // Back in the window, the round still waits: a second of looking, not a wait for anything.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const sf::Image stillPaused = game->screenshot();
+    EXPECT_TRUE(pausedShows(stillPaused)) << "the round went on without a click";
+    EXPECT_LT(pictureChange(paused, stillPaused), 0.01) << "the paused frame changed";
+    EXPECT_EQ(game->output(), atPause) << "targets escaped or were hit while the round was paused";
+
+    game->click(kParking.x, kParking.y);
+    EXPECT_TRUE(waitUntil([&] { return !pausedShows(game->screenshot()); }, 5.0))
+        << "a click in the window did not resume the round";
+    expectCursorHidden("once the round goes on");
+    EXPECT_TRUE(waitUntil([&] { return gameOverShows(game->screenshot()); }, 90.0))
+        << "the round did not play on to its end";
+    closeGame();
+    const std::string out = game->output();
+    EXPECT_EQ(countOf(out, "eliminado"), 3) << out;
+    EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 0) << "the resuming click hit: " << out;
+}
+
+// Linux: a window hidden (unmapped, as a window manager minimises it) is not drawn: the game
+// only looks at its events, and its processor time all but stops. Shown again, it draws at once,
+// the round paused.
+TEST(Hidden, TheGameDrawsNothingAndTheRoundWaits) {
+    XServer server;
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display), scratch.path);
+    ASSERT_TRUE(game.waitForWindow()) << "no game window";
+    game.click(kStartButton.x, kStartButton.y);
+    game.moveMouse(kParking.x, kParking.y);
+    ASSERT_TRUE(waitUntil([&] { return !titleShows(game.screenshot()); }, 10.0))
+        << "the round did not start";
+
+    game.minimise();
+    const std::string atHiding = game.output();
+    const double cpuBefore = game.cpuSeconds();
+    const Clock::time_point hidden = Clock::now();
+    // Ten seconds out of sight: the stretch measured, not a wait for anything.
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double share = (game.cpuSeconds() - cpuBefore) / secondsSince(hidden);
+    EXPECT_LT(share, 0.05) << "the hidden game used " << share * 100 << " % of a core";
+    EXPECT_EQ(game.output(), atHiding) << "targets escaped while the window was hidden";
+
+    game.restore();
+    const Clock::time_point shown = Clock::now();
+    EXPECT_TRUE(waitUntil([&] { return pausedShows(game.screenshot()); }, 10.0))
+        << "the paused frame was not drawn when the window showed again";
+    std::printf("hidden: %.2f %% of a core; shown again: paused frame seen after %.0f ms\n",
+                share * 100, secondsSince(shown) * 1000);
+    game.click(kParking.x, kParking.y);
+    EXPECT_TRUE(waitUntil([&] { return !pausedShows(game.screenshot()); }, 5.0))
+        << "a click did not resume the round";
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
 }
 
 // Hitting an ally costs a hundred points: the HUD reads "SCORE -100", drawn as the game's font

@@ -185,6 +185,8 @@ using Setup = std::function<void(Game&, PlayObjects&)>;
 struct Frame {
     sf::Time advance = kFrameTime;
     std::optional<Moment> moment; // instead of `advance`
+    bool stall = false;           // `advance` is a gap in the frames (a stall), not play
+    bool hidden = false;          // the window is hidden (minimised) during the frame
     Setup setup;                  // state of play set before the time moves on to this frame
     std::vector<Input> inputs;
     int repeat = 1;
@@ -194,6 +196,10 @@ struct Frame {
     std::optional<int> score, lives, targets, spawned, hits, escapes;
     std::optional<std::pair<std::string, std::string>> hud;
     bool bothKindsSoFar = false;
+    std::optional<bool> paused;
+    bool clocksKept = false; // every clock of the round reads as after the frame before
+    std::optional<std::pair<sf::Music::Status, sf::Music::Status>> music; // round, menu
+    std::optional<sf::Time> roundMusicFrom; // the round's music is at least this far in
 
     Frame& press(Where w, sf::Mouse::Button b = sf::Mouse::Left) {
         inputs.push_back({sf::Event::MouseButtonPressed, w, b});
@@ -205,6 +211,34 @@ struct Frame {
     }
     Frame& move(Where w) {
         inputs.push_back({sf::Event::MouseMoved, w, sf::Mouse::Left});
+        return *this;
+    }
+    Frame& loseFocus() {
+        inputs.push_back({sf::Event::LostFocus, {}, sf::Mouse::Left});
+        return *this;
+    }
+    Frame& gainFocus() {
+        inputs.push_back({sf::Event::GainedFocus, {}, sf::Mouse::Left});
+        return *this;
+    }
+    Frame& whileHidden() {
+        hidden = true;
+        return *this;
+    }
+    Frame& isPaused(bool yes) {
+        paused = yes;
+        return *this;
+    }
+    Frame& keepsClocks() {
+        clocksKept = true;
+        return *this;
+    }
+    Frame& musicIs(sf::Music::Status round, sf::Music::Status menu) {
+        music = {round, menu};
+        return *this;
+    }
+    Frame& roundMusicAtLeast(float seconds) {
+        roundMusicFrom = sf::seconds(seconds);
         return *this;
     }
     Frame& with(Setup s) {
@@ -263,6 +297,11 @@ Frame after(float seconds) {
     return f;
 }
 Frame nextFrame() { return Frame(); }
+Frame stallOf(float seconds) {
+    Frame f = after(seconds);
+    f.stall = true;
+    return f;
+}
 Frame atRoundTime(Threshold threshold, sf::Time offset = sf::Time::Zero) {
     Frame f;
     f.moment = Moment{threshold, offset};
@@ -293,6 +332,18 @@ const Setup kLastLifeAboutToGo = [](Game&, PlayObjects& play) {
 const Setup kLastLifeAboutToGoAndEnemyOnSlot5 = [](Game& game, PlayObjects& play) {
     kLastLifeAboutToGo(game, play);
     addEnemyOn(play, 5);
+};
+
+// One enemy alone on the field, on slot 6.
+const Setup kOnlyEnemyOnSlot6 = [](Game&, PlayObjects& play) {
+    play.level.agents.clear();
+    addEnemyOn(play, 6);
+};
+// The same, with the round's music well into its track.
+const Setup kOnlyEnemyOnSlot6AndMusicTenSecondsIn = [](Game& game, PlayObjects& play) {
+    kOnlyEnemyOnSlot6(game, play);
+    game.musicPlayer.waitUntilDone();
+    game.themeMusic.setPlayingOffset(sf::seconds(10.f));
 };
 
 struct Scenario {
@@ -410,6 +461,65 @@ const Scenario kScenarios[] = {
              .hudReads("SCORE 0", "X 3"),
          nextFrame().shows(Screen::Playing).hitsTargets(0).hudReads("SCORE 0", "X 3"),
      }},
+    {"AStallInTheRoundTakesNothingFromIt",
+     {
+         after(1.f).press(at(kStartButton)).shows(Screen::Playing).spawns(0),
+         after(1.f).with(kOnlyEnemyOnSlot6).spawns(0).targetsLive(1),
+         // Five seconds with no frame: the enemy's 3 s of life and the spawn clock stand still.
+         stallOf(5.f).keepsClocks().livesAre(3).escapesAre(0).spawns(0).targetsLive(1),
+         after(0.9f).spawns(0),
+         after(0.2f).spawns(1),
+         after(1.f).escapesAre(1).livesAre(2),
+     }},
+    {"AGapJustShorterThanAStallCountsInFull",
+     {
+         after(1.f).press(at(kStartButton)).shows(Screen::Playing).spawns(0),
+         after(1.f).spawns(0),
+         stallOf(0.24f).spawns(0),
+         after(0.7f).spawns(0),
+         after(0.1f).spawns(1),
+     }},
+    {"LosingTheFocusPausesTheRoundUntilTheNextClick",
+     {
+         after(1.f)
+             .press(at(kStartButton))
+             .shows(Screen::Playing)
+             .musicIs(sf::Music::Playing, sf::Music::Stopped),
+         after(1.f)
+             .with(kOnlyEnemyOnSlot6AndMusicTenSecondsIn)
+             .loseFocus()
+             .isPaused(true)
+             .musicIs(sf::Music::Paused, sf::Music::Stopped),
+         after(10.f).isPaused(true).keepsClocks().livesAre(3).escapesAre(0).targetsLive(1),
+         nextFrame().gainFocus().isPaused(true).keepsClocks(),
+         // The click that resumes lands on the enemy, and hits nothing; the music goes on from
+         // where it was, the menu's, which had ended, stays silent.
+         after(5.f)
+             .press(at(slotAim(6)))
+             .isPaused(false)
+             .keepsClocks()
+             .hitsTargets(0)
+             .targetsLive(1)
+             .musicIs(sf::Music::Playing, sf::Music::Stopped)
+             .roundMusicAtLeast(10.f),
+         after(0.9f).spawns(0),
+         after(0.2f).spawns(1),
+         // The pace and the backgrounds keep to the round's own time.
+         atRoundTime(Threshold::Lv2, -kFrameTime).over(Background::First).spawns(1),
+         atRoundTime(Threshold::Lv2, sf::seconds(0.1f)).over(Background::Second).spawns(0),
+         after(1.6f).spawns(1),
+         after(1.6f).spawns(1),
+     }},
+    {"HidingTheWindowPausesTheRoundOnlyWhilePlaying",
+     {
+         after(1.f).whileHidden().shows(Screen::Start).isPaused(false),
+         nextFrame().loseFocus().shows(Screen::Start).isPaused(false),
+         after(1.f).press(at(kStartButton)).shows(Screen::Playing).isPaused(false),
+         after(1.f).with(kOnlyEnemyOnSlot6).whileHidden().isPaused(true),
+         after(5.f).whileHidden().press(at(kNowhere)).isPaused(true).keepsClocks(),
+         after(5.f).isPaused(true).keepsClocks().escapesAre(0),
+         nextFrame().press(at(kNowhere)).isPaused(false).hitsTargets(0),
+     }},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -422,6 +532,8 @@ sf::Event toEvent(const Input& input, const PlayObjects& play) {
         point = sf::Vector2i(play.level.agents.back()->sprite.getPosition() + kAimOffset);
     sf::Event event{};
     event.type = input.type;
+    if (input.type == sf::Event::LostFocus || input.type == sf::Event::GainedFocus)
+        return event;
     if (input.type == sf::Event::MouseMoved)
         event.mouseMove = {point.x, point.y};
     else
@@ -474,14 +586,15 @@ protected:
 
     // One frame as the frame loop runs it, with `events` for the window's events; returns what
     // the targets wrote to standard output.
-    std::string runFrame(const std::vector<sf::Event>& events) {
+    std::string runFrame(std::vector<sf::Event> events, bool hidden) {
         sf::Mouse::setPosition({0, 0}); // the screen's corner, outside the window
         game->pollEvents();             // the window's own events are not the frame's
         testing::internal::CaptureStdout();
         const sf::Time elapsed = game->shaderClock.getElapsedTime();
         game->setShaderUniforms(elapsed);
         const BackgroundChoice drawn = game->beginFrame(*backgrounds);
-        game->screenLogic(events, elapsed, *play);
+        game->windowHidden = hidden;
+        game->frameLogic(events, elapsed, *play);
         game->keepBackgroundCurrent(*backgrounds, drawn);
         game->drawScreen(*play);
         frameTexture.update(game->window);
@@ -537,6 +650,16 @@ protected:
         }
     }
 
+    // The frame as it was, dimmed: none of its white stays white but the word in the middle.
+    void expectPausedDrawn() {
+        const Region word{"the word PAUSED", {700, 470, 520, 140}, 0.0, 0.08};
+        EXPECT_GE(brightShare(frame, word.area), word.minBright) << word.what << " is not drawn";
+        for (const Region& region : {kScoreHud, kLivesHud}) {
+            EXPECT_EQ(brightShare(frame, region.area), 0.0)
+                << region.what << " is not dimmed on the paused frame";
+        }
+    }
+
     void check(const Frame& f, const std::string& out) {
         const Screen now = screen();
         EXPECT_EQ(game->startScreen + game->playing + game->gameOver, 1)
@@ -544,7 +667,10 @@ protected:
         if (f.screen) {
             EXPECT_EQ(name(now), std::string(name(*f.screen))) << "screen";
         }
-        expectScreenDrawn(now);
+        if (game->roundPause.paused())
+            expectPausedDrawn();
+        else
+            expectScreenDrawn(now);
         // Whatever the order of a frame's steps, what it shows is the round as it now stands.
         const std::string score = std::to_string(play->level.score);
         if (now == Screen::Playing) {
@@ -585,6 +711,24 @@ protected:
             EXPECT_EQ(play->interface.scoreText.getString().toAnsiString(), f.hud->first);
             EXPECT_EQ(play->interface.livesText.getString().toAnsiString(), f.hud->second);
         }
+        if (f.paused) {
+            EXPECT_EQ(game->roundPause.paused(), *f.paused) << "paused";
+        }
+        if (f.clocksKept) {
+            EXPECT_EQ(clockReadings(), lastReadings)
+                << "a clock of the round moved (round, spawn, pace, shader, then each target's, "
+                   "in microseconds)";
+        }
+        if (f.music || f.roundMusicFrom)
+            game->musicPlayer.waitUntilDone();
+        if (f.music) {
+            EXPECT_EQ(game->themeMusic.getStatus(), f.music->first) << "the round's music";
+            EXPECT_EQ(game->menuMusic.getStatus(), f.music->second) << "the menu's music";
+        }
+        if (f.roundMusicFrom) {
+            EXPECT_GE(game->themeMusic.getPlayingOffset(), *f.roundMusicFrom)
+                << "the round's music started over";
+        }
         if (f.bothKindsSoFar) {
             EXPECT_GT(alliesSpawned, 0) << "no ally among " << enemiesSpawned << " spawns";
             EXPECT_GT(enemiesSpawned, 0) << "no enemy among " << alliesSpawned << " spawns";
@@ -610,6 +754,18 @@ protected:
         }
     }
 
+    // In microseconds: the round, spawn, pace and shader clocks, then each target's life.
+    std::vector<sf::Int64> clockReadings() const {
+        std::vector<sf::Int64> readings{
+            game->roundClock.getElapsedTime().asMicroseconds(),
+            game->spawnClock.getElapsedTime().asMicroseconds(),
+            play->level.difficultyClock.getElapsedTime().asMicroseconds(),
+            game->shaderClock.getElapsedTime().asMicroseconds()};
+        for (const auto& agent : play->level.agents)
+            readings.push_back(agent->lifeClock.getElapsedTime().asMicroseconds());
+        return readings;
+    }
+
     sf::Time advanceFor(const Frame& f) {
         if (!f.moment)
             return f.advance;
@@ -624,6 +780,7 @@ protected:
     sf::Texture frameTexture;
     sf::Image frame;
     int spawnedNow = 0, alliesSpawned = 0, enemiesSpawned = 0;
+    std::vector<sf::Int64> lastReadings;
 };
 
 TEST_P(GameFrame, Scenario) {
@@ -641,12 +798,15 @@ TEST_P(GameFrame, Scenario) {
             ASSERT_GE(step, sf::Time::Zero) << "the frame's round time lies in the past: the "
                                                "background thresholds are out of order";
             GameClock::advance(step);
+            if (f.stall)
+                game->roundPause.frameGap(step);
             std::vector<sf::Event> events;
             for (const Input& input : f.inputs)
                 events.push_back(toEvent(input, *play));
-            const std::string out = runFrame(events);
+            const std::string out = runFrame(events, f.hidden);
             countSpawns();
             check(f, out);
+            lastReadings = clockReadings();
             if (HasFatalFailure())
                 return;
         }
