@@ -196,6 +196,7 @@ void Game::prepareTitle() {
 }
 
 const std::vector<sf::Event>& Game::pollEvents() {
+    audioOutput.update();
     frameEvents.clear();
     sf::Event event;
     while (window.pollEvent(event)) {

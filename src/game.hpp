@@ -13,6 +13,7 @@
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include "audio_output.hpp"
 #include "crosshair.hpp"
 #include "frame_pacer.hpp"
 #include "game_clock.hpp"
@@ -120,6 +121,7 @@ public:
     sf::RenderWindow window;
     FramePacer framePacer;   // keeps the frames at exactly 60 a second
     MusicPlayer musicPlayer; // after the tracks, so it is gone before them
+    AudioOutput audioOutput; // after the tracks, which opened the audio device it follows
 
     void playMusic(sf::Music& music);
     void stopMusic(sf::Music& music);
