@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display_scale.hpp"
+
 namespace {
 
 // The smallest whole-pixel window of the game's 16:9 shape; every fitted size is a multiple.
@@ -16,20 +18,23 @@ WindowFit::WindowFit(const WorkArea& work, const sf::Vector2u& full) : size(full
     // What the work area leaves for the client area once the frame is around it.
     const int roomX = std::max(0, work.area.width - frameWidth);
     const int roomY = std::max(0, work.area.height - frameHeight);
-    if (roomX >= static_cast<int>(full.x) && roomY >= static_cast<int>(full.y))
-        return;
-    // An exact multiple of 16 x 9 scales the view by the same factor across and down.
-    const int steps = std::max(1, std::min(roomX / kShapeWidth, roomY / kShapeHeight));
-    shrunk = true;
-    const int width = steps * kShapeWidth, height = steps * kShapeHeight;
-    size = {static_cast<unsigned>(width), static_cast<unsigned>(height)};
+    if (roomX < static_cast<int>(full.x) || roomY < static_cast<int>(full.y)) {
+        // An exact multiple of 16 x 9 scales the view by the same factor across and down.
+        const int steps = std::max(1, std::min(roomX / kShapeWidth, roomY / kShapeHeight));
+        shrunk = true;
+        size = {static_cast<unsigned>(steps * kShapeWidth),
+                static_cast<unsigned>(steps * kShapeHeight)};
+    }
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
     position = {work.area.left + (work.area.width - (width + frameWidth)) / 2,
                 work.area.top + (work.area.height - (height + frameHeight)) / 2};
 }
 
 void WindowFit::apply(sf::Window& window) {
-    const WindowFit fit(WorkArea::of(window), window.getSize());
-    if (!fit.shrunk)
+    // On a scaled desktop the full window is as many times larger as the desktop's scale.
+    const sf::Vector2u full = DisplayScale::scaled(window.getSize(), DisplayScale::of(window));
+    const WindowFit fit(WorkArea::of(window), full);
+    if (fit.size == window.getSize())
         return;
     window.setSize(fit.size);
     window.setPosition(fit.position);

@@ -15,10 +15,11 @@ struct WindowFit {
 
     bool shrunk = false; // the full window did not fit
     sf::Vector2u size;   // of the client area, window pixels
-    // The frame's top-left corner on the desktop; only meaningful when shrunk.
+    // The frame's top-left corner on the desktop, the window centred in the work area.
     sf::Vector2i position;
 
-    // Shrinks and places a window just created at its full size when the work area is smaller.
+    // Sizes a window just created at 1920 x 1080 for the desktop's scale, shrunk and placed
+    // when the work area is smaller.
     // The window keeps its view, so everything is drawn scaled and the pointer is mapped as in
     // any resized window.
     static void apply(sf::Window& window);
