@@ -109,7 +109,13 @@ set(CPACK_NSIS_DISPLAY_NAME Pebblenook)
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 # Our own template: per-user, no administrator, one Start-menu shortcut, a clean uninstall.
 set(CPACK_PEBBLENOOK_ICON "${PEBBLENOOK_WINDOWS_ICON}")
-set(CPACK_PEBBLENOOK_WINDOW_TITLE Pebblenook) # the game window: is the game running?
+set(CPACK_PEBBLENOOK_RUNNING_MARKER PebblenookRunning) # the game's mutex: is it running?
+# Signed when PEBBLENOOK_SIGN_CERT and PEBBLENOOK_SIGN_KEY are set for cpack: the game in both
+# packages, the uninstaller and the setup.
+set(CPACK_PEBBLENOOK_SIGN "${CMAKE_SOURCE_DIR}/packaging/windows/sign.sh")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/SignStaged.cmake.in"
+               "${CMAKE_BINARY_DIR}/SignStaged.cmake" @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_BINARY_DIR}/SignStaged.cmake")
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_SOURCE_DIR}/packaging/windows")
 # The installer's name says what it is; the ZIP's is the package's.
 configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/CPackOptions.cmake.in"
