@@ -48,8 +48,7 @@ grep -qi 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' <<< "$manifes
 
 dll=$folder/openal32.dll
 dll_headers=$(x86_64-w64-mingw32-objdump -p "$dll")
-dll_system="advapi32.dll kernel32.dll ole32.dll shell32.dll user32.dll winmm.dll msvcrt.dll"
-dll_system+=" api-ms-win-crt-runtime-l1-1-0.dll"
+dll_system="avrt.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll winmm.dll"
 for needed in $(awk '/DLL Name/ {print tolower($3)}' <<< "$dll_headers"); do
     [[ " $dll_system " == *" $needed "* ]] || fail "openal32.dll needs $needed, which Windows does not have"
 done
