@@ -398,7 +398,8 @@ TEST_F(WindowsPackage, TheGameIsKnownByItsMutexNotByAWindowTitle) {
         options.executable = kProbe;
         options.winePrefix = &prefix;
         GameProcess other(options, scratch.path);
-        ASSERT_TRUE(other.waitForWindow(60.0, false)) << "the other program's window did not show";
+        ASSERT_TRUE(waitUntil([&] { return windowShows(server.display, "Pebblenook"); }, 60.0))
+            << "the other program's window did not show";
         EXPECT_EQ(setup({"/S"}), 0) << "the setup took another program's window for the game";
         EXPECT_TRUE(fs::exists(prefix.onLinux(kInstallFolder + "\\pebblenook.exe")));
         // In place (_?=), the uninstaller's own exit code comes back.
@@ -406,7 +407,7 @@ TEST_F(WindowsPackage, TheGameIsKnownByItsMutexNotByAWindowTitle) {
             << "the uninstaller took another program's window for the game";
         EXPECT_FALSE(fs::exists(prefix.onLinux(kInstallFolder + "\\pebblenook.exe")));
         EXPECT_TRUE(other.running());
-        other.requestClose();
+        EXPECT_EQ(prefix.run({kProbe, "close"}, server.display), 0);
         EXPECT_EQ(other.waitExit(), 0);
     }
     prefix.waitIdle();
