@@ -16,13 +16,17 @@ foreach(input "${host_runtime}/assets/player1.png" "${host_runtime}/sounds/theme
     endif()
 endforeach()
 
-# No console window when started from Explorer; the icon and version come from the resource.
+# No console window when started from Explorer; the icon, version and manifest (DPI awareness,
+# the Windows versions it is made for) come from the resource.
+set(PEBBLENOOK_WINDOWS_MANIFEST "${CMAKE_BINARY_DIR}/pebblenook.manifest")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/pebblenook.manifest.in"
+               "${PEBBLENOOK_WINDOWS_MANIFEST}" @ONLY)
 configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/pebblenook.rc.in"
                "${CMAKE_BINARY_DIR}/pebblenook.rc" @ONLY)
 enable_language(RC)
 target_sources(pebblenook PRIVATE "${CMAKE_BINARY_DIR}/pebblenook.rc")
 set_property(SOURCE "${CMAKE_BINARY_DIR}/pebblenook.rc" APPEND PROPERTY OBJECT_DEPENDS
-             "${PEBBLENOOK_WINDOWS_ICON}")
+             "${PEBBLENOOK_WINDOWS_ICON}" "${PEBBLENOOK_WINDOWS_MANIFEST}")
 set_target_properties(pebblenook PROPERTIES WIN32_EXECUTABLE ON)
 
 # OpenAL Soft (LGPL) stays a DLL of its own beside the game, as its licence asks.
@@ -30,7 +34,7 @@ add_custom_command(
     OUTPUT "${PEBBLENOOK_RUNTIME_DIR}/openal32.dll"
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PEBBLENOOK_OPENAL_DLL}"
             "${PEBBLENOOK_RUNTIME_DIR}/openal32.dll"
-    DEPENDS "${PEBBLENOOK_OPENAL_DLL}"
+    DEPENDS OpenAL "${PEBBLENOOK_OPENAL_DLL}"
     COMMENT "Copying OpenAL Soft's DLL")
 # The generated data, copied whole each build: a few megabytes.
 add_custom_target(game_assets ALL
@@ -45,8 +49,6 @@ add_dependencies(pebblenook game_assets)
 # The licences of everything in the folder, in licences/: the game's, SFML's, OpenAL Soft's
 # (with where its source is published) and those of the libraries built in with SFML. Their texts
 # come from Debian's copyright files for the same libraries, on this machine.
-file(STRINGS "${PEBBLENOOK_OPENAL_DLL}" openal_versions REGEX "^1\\.[0-9]+\\.[0-9]+$" LIMIT_COUNT 1)
-set(PEBBLENOOK_OPENAL_VERSION "${openal_versions}")
 set(PEBBLENOOK_SFML_VERSION 2.6.2)
 file(GLOB font_licence RELATIVE "${host_runtime}/assets" "${host_runtime}/assets/*.txt")
 set(PEBBLENOOK_FONT_LICENCE_NAME "${font_licence}")
@@ -56,7 +58,8 @@ configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/licences.txt.in" "${licenc
 file(READ /usr/share/common-licenses/LGPL-2 lgpl)
 file(WRITE "${licences}/OpenAL-Soft.txt"
      "OpenAL Soft ${PEBBLENOOK_OPENAL_VERSION} (openal32.dll)\n"
-     "Source: https://github.com/kcat/openal-soft, tag openal-soft-${PEBBLENOOK_OPENAL_VERSION}\n\n"
+     "Source: https://github.com/kcat/openal-soft, tag ${PEBBLENOOK_OPENAL_VERSION}, commit "
+     "${PEBBLENOOK_OPENAL_COMMIT}\n\n"
      "${lgpl}")
 set(licence_copies
     "${CMAKE_SOURCE_DIR}/LICENSE|Pebblenook.txt"
@@ -106,7 +109,13 @@ set(CPACK_NSIS_DISPLAY_NAME Pebblenook)
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 # Our own template: per-user, no administrator, one Start-menu shortcut, a clean uninstall.
 set(CPACK_PEBBLENOOK_ICON "${PEBBLENOOK_WINDOWS_ICON}")
-set(CPACK_PEBBLENOOK_WINDOW_TITLE Pebblenook) # the game window: is the game running?
+set(CPACK_PEBBLENOOK_RUNNING_MARKER PebblenookRunning) # the game's mutex: is it running?
+# Signed when PEBBLENOOK_SIGN_CERT and PEBBLENOOK_SIGN_KEY are set for cpack: the game in both
+# packages, the uninstaller and the setup.
+set(CPACK_PEBBLENOOK_SIGN "${CMAKE_SOURCE_DIR}/packaging/windows/sign.sh")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/SignStaged.cmake.in"
+               "${CMAKE_BINARY_DIR}/SignStaged.cmake" @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_BINARY_DIR}/SignStaged.cmake")
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_SOURCE_DIR}/packaging/windows")
 # The installer's name says what it is; the ZIP's is the package's.
 configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/CPackOptions.cmake.in"

@@ -14,8 +14,8 @@ packages=(
     # the Windows build (MinGW-w64 with posix threads, GoogleTest's sources) and Wine to run it
     g++-mingw-w64-x86-64-posix googletest wine wine64
     # the Windows executable's icon and version information, read back by the tests; the
-    # Windows installer
-    icoutils nsis
+    # Windows installer; signing the Windows packages, and the test's throwaway certificate
+    icoutils nsis osslsigncode openssl
 )
 # The font comes from the npm registry when npm is there; otherwise DejaVu stands in.
 command -v npm > /dev/null 2>&1 || packages+=(npm)

@@ -208,6 +208,7 @@ void Game::prepareTitle() {
 }
 
 std::vector<sf::Event>& Game::pollEvents() {
+    audioOutput.update();
     frameEvents.clear();
     sf::Event event;
     while (window.pollEvent(event)) {

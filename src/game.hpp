@@ -13,6 +13,7 @@
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include "audio_output.hpp"
 #include "crosshair.hpp"
 #include "frame_pacer.hpp"
 #include "game_clock.hpp"
@@ -130,6 +131,7 @@ public:
     WindowVisibility windowVisibility;
     bool windowHidden = false; // as the system last said
     MusicPlayer musicPlayer;   // after the tracks, so it is gone before them
+    AudioOutput audioOutput;   // after the tracks, which opened the audio device it follows
 
     void playMusic(sf::Music& music);
     void stopMusic(sf::Music& music);

@@ -4,9 +4,12 @@
 
 #include "display_check.hpp"
 #include "game.hpp"
+#include "running_marker.hpp"
 #include "start_up.hpp"
 
 int main() {
+    // First: the installer must not replace the game's files while it is starting.
+    RunningMarker::hold();
     // Before anything opens a file: closed standard descriptors would be handed out again.
     StartUp::openStandardDescriptors();
     StartUp::chooseWorkingFolder();

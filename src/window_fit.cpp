@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display_scale.hpp"
 #include "window_shape.hpp"
 
 namespace {
@@ -35,9 +36,11 @@ sf::Vector2u WindowFit::openingSize(const sf::Vector2u& full) {
     return WindowFit(WorkArea::forNewWindow(), full).size;
 }
 
-void WindowFit::apply(sf::Window& window, const sf::Vector2u& full) {
-    WindowShape::keep(window, full);
-    // The frame the system really gave the window may differ from the one it foretold.
+void WindowFit::apply(sf::Window& window, const sf::Vector2u& field) {
+    WindowShape::keep(window, field);
+    // On a scaled desktop the full window is as many times larger as the desktop's scale; the
+    // frame the system really gave the window may differ from the one it foretold.
+    const sf::Vector2u full = DisplayScale::scaled(field, DisplayScale::of(window));
     const WindowFit fit(WorkArea::of(window), full);
     if (window.getSize() != fit.size)
         window.setSize(fit.size);

@@ -1,7 +1,9 @@
 // The Windows packages as a player meets them, under Wine, each test in a prefix of its own: the
 // portable ZIP unpacked anywhere and played; the installer run silently, the game started through
 // its Start-menu shortcut, installed again over itself and uninstalled, leaving the prefix as it
-// found it; two setups at once; and the game running while it is uninstalled or updated.
+// found it; two setups at once; the game running or starting while it is uninstalled or updated,
+// and another program's window with the game's title; an update of an installation in a folder
+// of the player's; the player's own files beside the game; and the packages signed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +48,10 @@ const std::string kShortcut =
     kProfile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Pebblenook.lnk";
 const std::string kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pebblenook";
+const std::string kUninstaller = kInstallFolder + "\\Uninstall.exe";
+// A small Windows program (tests/windows/installer_probe.cpp): another program's window titled
+// "Pebblenook", and a game caught while it starts.
+const std::string kProbe = PEBBLENOOK_WINDOWS_PROBE;
 
 // Every file and folder below `folder`, as relative paths.
 std::set<std::string> filesBelow(const fs::path& folder) {
@@ -378,6 +385,155 @@ TEST_F(WindowsPackage, NothingIsRemovedOrReplacedUnderTheRunningGame) {
     prefix.waitIdle();
     EXPECT_FALSE(fs::exists(prefix.onLinux(kInstallFolder)));
     EXPECT_TRUE(registryKey(prefix, kUninstallKey).empty());
+}
+
+// The game is known by the mutex it holds from the first line of its main: another program's
+// window with the game's title (Explorer's, on the game's folder) stops neither the setup nor the
+// uninstaller, and a game still starting, its window not yet open, stops both.
+TEST_F(WindowsPackage, TheGameIsKnownByItsMutexNotByAWindowTitle) {
+    ASSERT_TRUE(fs::exists(kProbe)) << "no " << kProbe << "; scripts/build-windows.sh makes it";
+    ASSERT_NO_FATAL_FAILURE(install());
+    {
+        GameOptions options = gameOptions(server.display, scratch.path, "", Platform::Windows);
+        options.executable = kProbe;
+        options.winePrefix = &prefix;
+        GameProcess other(options, scratch.path);
+        ASSERT_TRUE(waitUntil([&] { return windowShows(server.display, "Pebblenook"); }, 60.0))
+            << "the other program's window did not show";
+        EXPECT_EQ(setup({"/S"}), 0) << "the setup took another program's window for the game";
+        EXPECT_TRUE(fs::exists(prefix.onLinux(kInstallFolder + "\\pebblenook.exe")));
+        // In place (_?=), the uninstaller's own exit code comes back.
+        EXPECT_EQ(prefix.run({kUninstaller, "/S", "_?=" + kInstallFolder}, server.display), 0)
+            << "the uninstaller took another program's window for the game";
+        EXPECT_FALSE(fs::exists(prefix.onLinux(kInstallFolder + "\\pebblenook.exe")));
+        EXPECT_TRUE(other.running());
+        EXPECT_EQ(prefix.run({kProbe, "close"}, server.display), 0);
+        EXPECT_EQ(other.waitExit(), 0);
+    }
+    prefix.waitIdle();
+
+    ASSERT_NO_FATAL_FAILURE(install());
+    expectInstalled("before the game starts");
+    const std::set<std::string> installed = filesBelow(prefix.onLinux(kInstallFolder));
+    // The probe starts the game and holds it still once its mutex is there.
+    ASSERT_EQ(
+        prefix.run({kProbe, "catch-start", kInstallFolder + "\\pebblenook.exe"}, server.display), 0)
+        << "the game was not caught starting, before its window";
+    EXPECT_FALSE(windowShows(server.display, "Pebblenook"));
+    EXPECT_EQ(setup({"/S"}), kGameRunning);
+    EXPECT_EQ(prefix.run({kUninstaller, "/S", "_?=" + kInstallFolder}, server.display),
+              kGameRunning);
+    EXPECT_EQ(difference(installed, filesBelow(prefix.onLinux(kInstallFolder))), "");
+    ASSERT_EQ(prefix.run({kProbe, "resume"}, server.display), 0);
+    EXPECT_TRUE(waitUntil([&] { return windowShows(server.display, "Pebblenook"); }, 60.0))
+        << "the game did not go on once let go";
+    EXPECT_EQ(prefix.run({kProbe, "close"}, server.display), 0);
+    prefix.waitIdle(); // the game has ended
+    expectInstalled("after both were refused");
+}
+
+// An update of an installation in a folder of the player's choice goes into that folder, and
+// nothing into the default one.
+TEST_F(WindowsPackage, AnUpdateStaysInThePlayersFolder) {
+    const std::string custom = "C:\\Games\\Pebblenook";
+    ASSERT_EQ(setup({"/S", "/D=" + custom}), 0);
+    prefix.waitIdle();
+    ASSERT_TRUE(fs::exists(prefix.onLinux(custom + "\\pebblenook.exe")));
+
+    ASSERT_EQ(setup({"/S"}), 0);
+    prefix.waitIdle();
+    EXPECT_EQ(difference(installedFiles(), filesBelow(prefix.onLinux(custom))), "");
+    EXPECT_FALSE(fs::exists(prefix.onLinux(kInstallFolder)))
+        << "the update went into the default folder";
+    std::map<std::string, std::string> key = registryKey(prefix, kUninstallKey);
+    EXPECT_EQ(key["InstallLocation"], custom);
+    EXPECT_EQ(key["DisplayVersion"], kVersion);
+}
+
+// The uninstaller takes away what the setup wrote and nothing else: installed into a folder that
+// already holds a file of the player's, and given more of them after installing, it leaves
+// those files and their folders as they were.
+TEST_F(WindowsPackage, TheUninstallerNeverTakesThePlayersFiles) {
+    const std::string folder = "C:\\Games\\Mine";
+    const fs::path onLinux = prefix.onLinux(folder);
+    const std::map<std::string, std::string> before = {{"notes.txt", "written before\n"}};
+    const std::map<std::string, std::string> after = {{"scores.txt", "written after\n"},
+                                                      {"assets/my-crosshair.png", "mine\n"}};
+    fs::create_directories(onLinux);
+    for (const auto& [name, text] : before)
+        std::ofstream(onLinux / name) << text;
+    ASSERT_EQ(setup({"/S", "/D=" + folder}), 0);
+    prefix.waitIdle();
+    ASSERT_TRUE(fs::exists(onLinux / "pebblenook.exe"));
+    for (const auto& [name, text] : after)
+        std::ofstream(onLinux / name) << text;
+
+    EXPECT_EQ(prefix.run({folder + "\\Uninstall.exe", "/S"}, server.display), 0);
+    prefix.waitIdle();
+    ASSERT_TRUE(fs::is_directory(onLinux)) << "the uninstaller took the player's folder";
+    std::set<std::string> players = {"assets"};
+    for (const auto* files : {&before, &after})
+        for (const auto& [name, text] : *files) {
+            players.insert(name);
+            EXPECT_EQ(fs::exists(onLinux / name) ? readFile((onLinux / name).string()) : "", text)
+                << "the uninstaller took or changed the player's " << name;
+        }
+    EXPECT_EQ(difference(players, filesBelow(onLinux)), "")
+        << "what is left is not exactly the player's own";
+    EXPECT_TRUE(registryKey(prefix, kUninstallKey).empty());
+}
+
+// Run to its end; what it wrote to standard output and error, and its exit status.
+std::pair<int, std::string> commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, "could not run " + command};
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, got);
+    return {pclose(pipe), output};
+}
+
+// With a certificate and key named, the game in both packages, the setup and the uninstaller it
+// writes carry a valid signature by that certificate; without them (the packages the other tests
+// use), nothing is signed. The certificate is a throwaway self-signed one, trusted for the check.
+TEST_F(WindowsPackage, ACertificateSignsEveryExecutable) {
+    const std::string cert = scratch.path + "/cert.pem", key = scratch.path + "/key.pem";
+    const auto [made, why] = commandOutput(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Pebblenook test signer' "
+        "-addext extendedKeyUsage=codeSigning -keyout '" +
+        key + "' -out '" + cert + "'");
+    ASSERT_EQ(made, 0) << why;
+    const std::string signedDir = scratch.path + "/signed";
+    const auto [packed, log] = commandOutput(
+        "PEBBLENOOK_SIGN_CERT='" + cert + "' PEBBLENOOK_SIGN_KEY='" + key +
+        "' cpack --config '" PEBBLENOOK_WINDOWS_CPACK_CONFIG "' -B '" + signedDir + "'");
+    ASSERT_EQ(packed, 0) << log;
+    const std::string unpacked = scratch.path + "/unpacked";
+    fs::create_directories(unpacked);
+    const std::string unzip =
+        "cd '" + unpacked + "' && cmake -E tar xf '" + signedDir + "/" + kZip + "'";
+    ASSERT_EQ(std::system(unzip.c_str()), 0) << unzip;
+    const std::string setupExe = signedDir + "/" + kSetup;
+    ASSERT_EQ(prefix.run({setupExe, "/S"}, server.display), 0);
+    prefix.waitIdle();
+
+    const auto verify = [&](const std::string& file) {
+        return commandOutput("osslsigncode verify -CAfile '" + cert + "' -in '" + file + "'");
+    };
+    for (const std::string& file :
+         {unpacked + "/pebblenook-" + kVersion + "-win64/pebblenook.exe", setupExe,
+          prefix.onLinux(kUninstaller), prefix.onLinux(kInstallFolder + "\\pebblenook.exe")}) {
+        const auto [status, report] = verify(file);
+        EXPECT_EQ(status, 0) << file << ":\n" << report;
+        EXPECT_NE(report.find("Pebblenook test signer"), std::string::npos) << file << report;
+    }
+    // Unsigned without a certificate.
+    for (const std::string& file : {package(kSetup)}) {
+        const auto [status, report] = verify(file);
+        EXPECT_NE(status, 0) << file << " is signed:\n" << report;
+    }
 }
 
 } // namespace
