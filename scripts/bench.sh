@@ -76,6 +76,14 @@ damon_state() {
     echo "average before and after the sessions of that row (2 cores)."
     echo
     build/bench/pacing_bench 2> /dev/null
+    echo
+    echo "## A round played, paused and hidden (\`build/bench/idle_bench\`)"
+    echo
+    echo "The real game, a fresh process for each state: playing, waiting for the player while"
+    echo "another window has the keyboard focus, and with its window unmapped as a window manager"
+    echo "minimises it. Processor time from /proc, user and system, over ten seconds."
+    echo
+    build/bench/idle_bench 2> /dev/null
 } > "$results.tmp"
 mv "$results.tmp" "$results"
 cat "$results"

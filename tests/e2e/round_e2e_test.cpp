@@ -290,6 +290,58 @@ TEST(Hidden, TheGameDrawsNothingAndTheRoundWaits) {
     EXPECT_EQ(game.waitExit(), 0);
 }
 
+// Windows, under Wine: the player holds the window by the title bar Wine draws, drags it and
+// keeps it held for five seconds. Windows runs its own loop for the drag, and the game's frames
+// stop; the round goes on afterwards as if the drag had taken no time, so a fresh target is still
+// there after it.
+TEST(Drag, TheTitleBarHeldForFiveSecondsLosesNothingWindows) {
+    ASSERT_EQ(windowsUnavailable(), "");
+    const sf::Vector2u screen = fullWindowScreen(Platform::Windows);
+    XServer server(screen.x, screen.y);
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display, "", "", Platform::Windows), scratch.path);
+    ASSERT_TRUE(game.waitForWindow()) << "no game window";
+    game.click(kStartButton.x, kStartButton.y);
+    game.moveMouse(kParking.x, kParking.y);
+    ASSERT_TRUE(waitUntil([&] { return !titleShows(game.screenshot()); }, 10.0))
+        << "the round did not start";
+    sf::Image seen;
+    const int slot = waitForNewTarget(game, 10.0, 1.f, &seen);
+    ASSERT_GE(slot, 0) << "no fresh target came";
+    const std::string beforeDrag = game.output();
+
+    // The title bar lies above the client area, which is the origin here.
+    const sf::IntRect client = game.windowArea(), frame = game.frameArea();
+    const int captionY = (frame.top - client.top) / 2;
+    game.moveMouse(client.width / 2, captionY);
+    game.pressButton(1);
+    for (int step = 1; step <= 10; ++step)
+        game.moveMouse(client.width / 2 + 6 * step, captionY + 4 * step);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const sf::Image held = game.screenshot();
+    // The player holds the window: the stretch of the drag, not a wait for anything.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    const double heldChange = pictureChange(held, game.screenshot());
+    game.releaseButton(1);
+    ASSERT_LT(heldChange, 0.01) << "the game went on drawing while its window was held: the drag "
+                                   "did not hold the game's loop, and tests nothing here";
+
+    // Once the frames come again, the fresh target still stands: it had most of its life left.
+    game.followWindow();
+    const sf::Image dropped = game.screenshot();
+    sf::Image after;
+    ASSERT_TRUE(
+        waitUntil([&] { return pictureChange(dropped, after = game.screenshot()) > 0.05; }, 5.0))
+        << "no frame after the drag";
+    EXPECT_NE(targetAt(after, slot), TargetKind::Empty)
+        << "the target on slot " << slot << " left as the drag ended";
+    // The target before it may have reached the end of its life just then; no more.
+    EXPECT_LE(countOf(game.output(), "eliminado") - countOf(beforeDrag, "eliminado"), 1)
+        << "enemies escaped as the drag ended";
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+}
+
 // Hitting an ally costs a hundred points: the HUD reads "SCORE -100", drawn as the game's font
 // draws it. Enemies are left alone; a round they end is played again.
 TEST_P(Round, AnAllyHitCostsAHundred) {
