@@ -92,26 +92,16 @@ Window clientOf(Display* display, Window window) {
 XServer::XServer(unsigned width, unsigned height, unsigned depth,
                  const std::vector<std::string>& extraArgs) {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     const std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                     "-screen",   "0",          screen,
-                                     "-nolisten", "tcp",        "-noreset"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDERR_FILENO);
-        execvp("Xvfb", argv.data());
-        _exit(127);
-    }
+    Launch how;
+    how.command = {"Xvfb",    "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                   "-nolisten", "tcp",      "-noreset"};
+    how.command.insert(how.command.end(), extraArgs.begin(), extraArgs.end());
+    how.keep = fds[1];
+    pid = launch(how);
     close(fds[1]);
     std::string number;
     char c;
@@ -237,7 +227,7 @@ bool GameProcess::cursorShows() {
     Display* d = asDisplay(display);
     XFixesCursorImage* cursor = XFixesGetCursorImage(d);
     if (cursor == nullptr)
-        return true;
+        throw std::runtime_error("XFixes gave no image of the cursor: whether it shows is unknown");
     bool shows = false;
     // Each pixel is ARGB in an unsigned long; a hidden cursor is all alpha 0.
     for (int i = 0; i < cursor->width * cursor->height && !shows; ++i)

@@ -1,5 +1,6 @@
 #include "processes.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,27 +20,44 @@ void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-pid_t startProgram(const std::vector<std::string>& command, const std::vector<std::string>& env,
-                   const std::string& folder) {
-    std::vector<std::string> args = command;
+pid_t launch(const Launch& how) {
+    std::vector<std::string> args = how.command;
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     const pid_t child = fork();
-    if (child == 0) {
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        for (const std::string& pair : env)
-            putenv(strdup(pair.c_str()));
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
+    if (child != 0)
+        return child;
+    const auto redirect = [](const std::string& path, int flags, int descriptor) {
+        const int file = open(path.empty() ? "/dev/null" : path.c_str(), flags, 0644);
+        dup2(file, descriptor);
+        close(file);
+    };
+    redirect("", O_RDONLY, STDIN_FILENO);
+    redirect(how.outPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+    redirect(how.errPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+    if (how.closeOutput)
+        close(STDOUT_FILENO);
+    if (how.closeError)
+        close(STDERR_FILENO);
+    if (how.keep >= 0)
+        fcntl(how.keep, F_SETFD, 0);
+    if (chdir(how.folder.c_str()) != 0)
+        _exit(126);
+    for (const std::string& pair : how.env)
+        putenv(strdup(pair.c_str()));
+    execvp(how.program.empty() ? argv[0] : how.program.c_str(), argv.data());
+    _exit(127);
+}
+
+pid_t startProgram(const std::vector<std::string>& command, const std::vector<std::string>& env,
+                   const std::string& folder) {
+    Launch how;
+    how.command = command;
+    how.env = env;
+    how.folder = folder;
+    return launch(how);
 }
 
 int waitForProgram(pid_t child, double timeoutSeconds) {
@@ -66,6 +84,19 @@ bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
             return false;
         sleepSeconds(0.05);
     }
+}
+
+Deadline::Deadline(double seconds)
+    : end(std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(seconds))) {}
+
+bool Deadline::passed() const { return std::chrono::steady_clock::now() >= end; }
+
+double Deadline::upTo(double seconds) const {
+    const double left =
+        std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    return std::max(0.0, std::min(seconds, left));
 }
 
 GameOptions gameOptions(const std::string& display, const std::string& runtimeDir,
@@ -115,28 +146,20 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
     }
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
 
-    pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        close(out);
-        close(err);
-        if (options.closeStandardOutput)
-            close(STDOUT_FILENO);
-        if (options.closeStandardError)
-            close(STDERR_FILENO);
-        for (const std::string& pair : env)
-            putenv(strdup(pair.c_str()));
-        if (windows)
-            execlp("wine", "wine", executable.c_str(), static_cast<char*>(nullptr));
-        else
-            execl(executable.c_str(), "pebblenook", static_cast<char*>(nullptr));
-        _exit(127);
+    Launch how;
+    if (windows) {
+        how.command = {"wine", executable};
+    } else {
+        how.program = executable;
+        how.command = {"pebblenook"};
     }
+    how.env = env;
+    how.folder = dir;
+    how.outPath = outPath;
+    how.errPath = errPath;
+    how.closeOutput = options.closeStandardOutput;
+    how.closeError = options.closeStandardError;
+    pid = launch(how);
     openDisplay(options.display);
 }
 

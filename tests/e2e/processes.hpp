@@ -19,6 +19,20 @@
 
 class WinePrefix;
 
+// How a program is started: every process of the tests is started by launch().
+struct Launch {
+    std::vector<std::string> command; // its arguments, the first the name it is started by
+    std::string program;              // the file to run when not command[0] (found on the PATH)
+    std::vector<std::string> env;     // NAME=value pairs added to its environment
+    std::string folder = "/";         // its working folder
+    std::string outPath, errPath;     // where standard output and error go; nowhere when empty
+    bool closeOutput = false;         // started with descriptor 1 closed
+    bool closeError = false;          // started with descriptor 2 closed
+    int keep = -1;                    // a descriptor of ours it inherits, though close-on-exec
+};
+// Starts it, standard input empty: its process id, or -1 when it could not be forked.
+pid_t launch(const Launch& how);
+
 // Starts a program with extra NAME=value pairs in its environment, in `folder`, its output
 // thrown away.
 pid_t startProgram(const std::vector<std::string>& command, const std::vector<std::string>& env,
@@ -72,7 +86,8 @@ public:
     // Only `area` of it (from the origin), quicker to take: its pixel (0, 0) is the area's corner.
     sf::Image screenshot(const sf::IntRect& area);
     // The system cursor as the X server shows it over the window: false when it is hidden (a fully
-    // transparent image). Screenshots never show the cursor.
+    // transparent image). Screenshots never show the cursor. Throws when the X server gives no
+    // image of it, so a test cannot take that for either answer.
     bool cursorShows();
     void resizeWindow(unsigned width, unsigned height);
     void minimise(); // as the window manager's minimise button does
@@ -110,6 +125,19 @@ private:
 
 // Polls `condition` every 50 ms until it holds or the timeout passes.
 bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds);
+
+// The time a test has for its waits, from now, so that they end, each saying what it waited for,
+// before ctest's timeout cuts the test short with no word of why.
+class Deadline {
+public:
+    explicit Deadline(double seconds);
+    bool passed() const;
+    // `seconds`, or what is left before the deadline when that is less (0 once it has passed).
+    double upTo(double seconds) const;
+
+private:
+    std::chrono::steady_clock::time_point end;
+};
 
 void sleepSeconds(double seconds);
 double secondsSince(std::chrono::steady_clock::time_point start);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <stdexcept>
 
 #include "files.hpp"
 #include "processes.hpp"
@@ -10,9 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Wine: no installer dialogs for .NET or a web engine, no desktop menu entries for the prefix.
-constexpr const char* kWineQuiet[] = {"WINEDEBUG=-all",
-                                      "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+// Wine kept quiet, as tests/windows/quiet_wine.env says for every Windows program of the tests.
+std::vector<std::string> quietWine() {
+    std::vector<std::string> pairs;
+    std::istringstream lines(readFile(PEBBLENOOK_QUIET_WINE));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            pairs.push_back(line);
+    if (pairs.empty())
+        throw std::runtime_error("no Wine settings in " PEBBLENOOK_QUIET_WINE);
+    return pairs;
+}
 
 } // namespace
 
@@ -47,7 +57,8 @@ WinePrefix::~WinePrefix() {
 
 std::vector<std::string> WinePrefix::environment() const {
     std::vector<std::string> env = {"WINEPREFIX=" + path};
-    env.insert(env.end(), std::begin(kWineQuiet), std::end(kWineQuiet));
+    const std::vector<std::string> quiet = quietWine();
+    env.insert(env.end(), quiet.begin(), quiet.end());
     return env;
 }
 
