@@ -6,6 +6,7 @@
 // display_and_input.hpp  private X servers, windows, the pointer and buttons
 // screen_reading.hpp what a screenshot of the game shows
 // play.hpp           waiting for targets and hitting them
+// screen_map.hpp     where things are on the game's screen (tests/screen_map.hpp, shared)
 // audio.hpp          recordings of the game's sound
 // wine.hpp           Wine prefixes and Windows paths
 // sanitizer.hpp      the sanitizer build's environment and reports
@@ -16,5 +17,6 @@
 #include "play.hpp"
 #include "processes.hpp"
 #include "sanitizer.hpp"
+#include "screen_map.hpp"
 #include "screen_reading.hpp"
 #include "wine.hpp"

@@ -4,6 +4,7 @@
 
 #include "display_and_input.hpp"
 #include "processes.hpp"
+#include "screen_map.hpp"
 #include "screen_reading.hpp"
 
 int waitForNewTarget(GameProcess& game, double timeoutSeconds, float scale, sf::Image* seen) {
@@ -36,13 +37,15 @@ HitAttempts hitATarget(GameProcess& game, const sf::Vector2i& rest, float scale,
         const int slot = waitForNewTarget(game, 10.0, scale, &seen);
         if (slot < 0) {
             // Escapes while the clicks came too late may have ended the round: play another.
-            const sf::IntRect title(static_cast<int>(600 * scale), static_cast<int>(200 * scale),
-                                    static_cast<int>(700 * scale), static_cast<int>(160 * scale));
+            const sf::IntRect& view = screen::kGameOver;
+            const sf::IntRect title(
+                static_cast<int>(view.left * scale), static_cast<int>(view.top * scale),
+                static_cast<int>(view.width * scale), static_cast<int>(view.height * scale));
             if (++restarts > kMostRestarts ||
                 regionStats(game.screenshot(), title).brightShare <= 0.05)
                 return result;
-            game.click(static_cast<int>(std::lround(974 * scale)),
-                       static_cast<int>(std::lround(694 * scale)));
+            game.click(static_cast<int>(std::lround(screen::kRestartButton.x * scale)),
+                       static_cast<int>(std::lround(screen::kRestartButton.y * scale)));
             game.moveMouse(rest.x, rest.y);
             continue;
         }

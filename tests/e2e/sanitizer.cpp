@@ -8,6 +8,15 @@ namespace fs = std::filesystem;
 
 std::string sanitizerRuntimeDir() { return PEBBLENOOK_ASAN_RUNTIME_DIR; }
 
+std::string sanitizerBuildProblem() {
+    const std::string executable = sanitizerRuntimeDir() + "/pebblenook";
+    if (!fs::exists(executable))
+        return "no sanitizer build in " + sanitizerRuntimeDir() + "; scripts/test.sh builds it";
+    if (readFile(executable).find("__asan_init") == std::string::npos)
+        return executable + " is not built with -DPEBBLENOOK_SANITIZE=ON";
+    return "";
+}
+
 std::vector<std::string> sanitizerEnv(const std::string& reportDir) {
     const std::string log = "log_path=" + reportDir + "/sanitizer";
     // A distinct exit code tells a report from the game's own failures.

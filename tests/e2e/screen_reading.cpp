@@ -114,7 +114,7 @@ RegionStats regionStats(const sf::Image& image, const sf::IntRect& region) {
     return stats;
 }
 
-sf::Vector2i slotCentre(int slot) { return {375 + 400 * (slot % 4), 250 + 300 * (slot / 4)}; }
+sf::Vector2i slotCentre(int slot) { return screen::slotCentre(slot); }
 
 TargetKind targetAt(const sf::Image& shot, int slot, float scale) {
     const sf::Vector2i view = slotCentre(slot);
@@ -188,7 +188,7 @@ double textMismatch(const std::vector<bool>& a, const std::vector<bool>& b, int 
 
 // The score's white text as a mask, from a window showing the view scaled by `scale`.
 std::vector<bool> scoreMask(const sf::Image& shot, float scale) {
-    const sf::IntRect view{40, 40, 400, 60}; // "SCORE <n>"
+    const sf::IntRect view = screen::kScore;
     const auto scaled = [scale](int pixels) { return static_cast<int>(pixels * scale); };
     return textMask(shot,
                     {scaled(view.left), scaled(view.top), scaled(view.width), scaled(view.height)});
@@ -253,5 +253,11 @@ const char* backgroundName(Background background) {
 }
 
 bool gameOverShows(const sf::Image& shot) {
-    return regionStats(shot, {600, 200, 700, 160}).brightShare > 0.05;
+    return regionStats(shot, screen::kGameOver).brightShare > 0.05;
+}
+
+int scoreTextPixels(const sf::Image& shot, float scale) {
+    const std::vector<bool> mask = scoreMask(shot, scale);
+    const auto pixels = std::count(mask.begin(), mask.end(), true);
+    return static_cast<int>(std::lround(pixels / (scale * scale)));
 }

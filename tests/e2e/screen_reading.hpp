@@ -9,6 +9,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 
+#include "screen_map.hpp"
 // Picture checks.
 struct RegionStats {
     double meanLuma = 0;    // 0..255
@@ -17,8 +18,8 @@ struct RegionStats {
 };
 RegionStats regionStats(const sf::Image& image, const sf::IntRect& region);
 
-// The play field, in the game's 1920 x 1080 view.
-constexpr int kSlotCount = 12;
+// The play field, in the game's 1920 x 1080 view (screen_map.hpp).
+constexpr int kSlotCount = screen::kSlotCount;
 sf::Vector2i slotCentre(int slot); // the middle of a slot's 100 px picture
 enum class TargetKind { Empty, Enemy, Ally };
 // What stands on a slot, told by its colours (the enemy red-orange, the ally's shield deep blue),
@@ -53,5 +54,10 @@ Background backgroundOf(const sf::Image& shot);
 const char* backgroundName(Background background);
 // The game-over title shows.
 bool gameOverShows(const sf::Image& shot);
+// White text pixels of the HUD's score, in view pixels, on a window showing the view scaled by
+// `scale`: "SCORE 0", the shortest score, covers about 400.
+int scoreTextPixels(const sf::Image& shot, float scale = 1.f);
+// Above this the score shows (0.03 of the text's own 200 x 45 px).
+constexpr int kScoreShowsPixels = 270;
 // Keeps the game window's part of a screenshot as build/screenshots/<name> (the README's pictures).
 void saveShot(const sf::Image& shot, const std::string& name);
