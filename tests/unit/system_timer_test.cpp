@@ -14,12 +14,26 @@ using Clock = std::chrono::steady_clock;
 
 // On a Windows older than 10 (1803) the sleep ends to within about a millisecond either way.
 constexpr auto kEarliest = 1ms;
-// A sleeping thread uses next to no processor time; a spin would use all of it.
-constexpr int kMostCpuPercent = 25;
+// A sleeping thread uses next to no processor time; a spin uses all it gets, which on a busy
+// machine may be a small share of the time: the sleeps may use a quarter of what a spin of the
+// same machine gets at most.
+constexpr int kSpinOverSleep = 4;
+constexpr auto kSpin = 300ms;
+
+double ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The share of the time the calling thread runs while it spins.
+double spinShare() {
+    const auto cpuBefore = threadCpuTime();
+    const Clock::time_point before = Clock::now();
+    while (Clock::now() - before < kSpin) {
+    }
+    return static_cast<double>((threadCpuTime() - cpuBefore).count()) /
+           static_cast<double>((Clock::now() - before).count());
+}
 
 TEST(SystemTimer, SleepsAsLongAsAskedWithoutSpinning) {
-    constexpr int kSleeps = 5; // of each length
-    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    constexpr int kSleeps = 8; // of each length
     SystemTimer timer;
     const auto cpuBefore = threadCpuTime();
     const Clock::time_point start = Clock::now();
@@ -36,9 +50,11 @@ TEST(SystemTimer, SleepsAsLongAsAskedWithoutSpinning) {
     // beside them.
     const auto took = Clock::now() - start;
     const auto cpu = threadCpuTime() - cpuBefore;
-    EXPECT_LE(cpu * 100, took * kMostCpuPercent)
-        << "sleeping " << ms(took) << " ms used " << ms(cpu)
-        << " ms of processor time: the timer spins instead of sleeping";
+    const double spinning = spinShare();
+    EXPECT_LE(static_cast<double>(cpu.count()) * kSpinOverSleep,
+              spinning * static_cast<double>(took.count()))
+        << "sleeping " << ms(took) << " ms used " << ms(cpu) << " ms of processor time, where a "
+        << "spin got " << 100 * spinning << " % of it: the timer spins instead of sleeping";
 }
 
 } // namespace
