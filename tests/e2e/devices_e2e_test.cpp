@@ -193,13 +193,12 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     const sf::Vector2i restart = window.toScreen(kRestartButton);
     game.click(restart.x, restart.y);
     game.moveMouse(parking.x, parking.y);
-    EXPECT_TRUE(
-        waitUntil(
-            [&] {
-                return !textShows(kGameOverRegion) &&
-                       scoreTextPixels(shot(), window.scale) > kScoreShowsPixels;
-            },
-                  deadline.upTo(10.0)))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !textShows(kGameOverRegion) &&
+                   scoreTextPixels(shot(), window.scale) > kScoreShowsPixels;
+        },
+        deadline.upTo(10.0)))
         << "a click on the restart button's picture did not start a new round";
 
     game.requestClose();

@@ -97,8 +97,9 @@ XServer::XServer(unsigned width, unsigned height, unsigned depth,
     const std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     Launch how;
-    how.command = {"Xvfb",    "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                   "-nolisten", "tcp",      "-noreset"};
+    how.command = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                   "-screen",   "0",          screen,
+                   "-nolisten", "tcp",        "-noreset"};
     how.command.insert(how.command.end(), extraArgs.begin(), extraArgs.end());
     how.keep = fds[1];
     pid = launch(how);

@@ -161,9 +161,8 @@ TEST_P(Round, HitEscapesGameOverAndRestart) {
 
     // The restart brings the round music back: first let the recording hold the menu music's new
     // start alone.
-    EXPECT_TRUE(
-        waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; },
-                  deadline.upTo(20.0)))
+    EXPECT_TRUE(waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; },
+                          deadline.upTo(20.0)))
         << "the recording stopped";
     game->click(kRestartButton.x, kRestartButton.y);
     const Clock::time_point restarted = Clock::now();
@@ -245,8 +244,8 @@ TEST_P(Round, AnAllyHitCostsAHundred) {
             deadline.upTo(5.0));
     }
     closeGame();
-    EXPECT_TRUE(costs) << "after " << clicks << " clicks on fresh allies in "
-                       << secondsSince(begun) << " s the score does not read "
+    EXPECT_TRUE(costs) << "after " << clicks << " clicks on fresh allies in " << secondsSince(begun)
+                       << " s the score does not read "
                        << "SCORE -100 (" << difference << " of its text differs)";
     EXPECT_EQ(countOf(game->output(), "Ally"), 1) << game->output();
     EXPECT_EQ(countOf(game->output(), "Enemy"), 0) << game->output();
@@ -285,15 +284,16 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
                 },
                 deadline.upTo(5.0)))
             ++scoreChanges;
-        ASSERT_TRUE(waitUntil([&] { return targetAt(game->screenshot(), slot) == TargetKind::Empty; },
-                              deadline.upTo(5.0)))
+        ASSERT_TRUE(
+            waitUntil([&] { return targetAt(game->screenshot(), slot) == TargetKind::Empty; },
+                      deadline.upTo(5.0)))
             << "the clicked target on slot " << slot << " is still there";
 
         // Hands off, pointer still, until a target comes within its reach or the round is lost.
         // Targets are told by colour, so only while the first background shows, and only a slot
         // seen empty first counts (the background can pass for an ally where its curtains cross).
         bool seenEmpty[2] = {false, false};
-        ASSERT_TRUE(waitUntil(
+        const bool settled = waitUntil(
             [&] {
                 const sf::Image shot = game->screenshot();
                 if (gameOverShows(shot))
@@ -311,8 +311,9 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
                 }
                 return underStillPointer || targets > kFloodTargets;
             },
-            deadline.upTo(90.0)) ||
-            deadline.passed())
+            deadline.upTo(90.0));
+        // Cut short by the case's deadline, the loop ends and the last check says why.
+        ASSERT_TRUE(settled || deadline.passed())
             << "the round went on for 90 s with neither a target under the pointer "
                "nor game over";
         ASSERT_FALSE(HasFailure());

@@ -18,4 +18,3 @@ std::string sanitizerBuildProblem();
 std::vector<std::string> sanitizerEnv(const std::string& reportDir);
 // Every sanitizer report written into reportDir, one after the other; empty when there is none.
 std::string sanitizerReports(const std::string& reportDir);
-

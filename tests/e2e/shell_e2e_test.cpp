@@ -13,9 +13,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const sf::IntRect kTitleRegion = screen::kTitle;  // "Pebblenook" at size 50
+const sf::IntRect kTitleRegion = screen::kTitle; // "Pebblenook" at size 50
 const sf::IntRect kFieldRegion = screen::kField; // background only on the start screen
-const int kButtonX = screen::kStartButton.x; // the button image's centre on screen
+const int kButtonX = screen::kStartButton.x;     // the button image's centre on screen
 const int kButtonY = screen::kStartButton.y;
 
 constexpr double kMenuAloneSeconds = 2.0;   // of recording before the click
@@ -178,12 +178,13 @@ TEST(Shaders, WithoutThemEveryScreenStillReads) {
 TEST(Display, NoneIsAClearError) {
     TempDir scratch;
     GameProcess game(gameOptions(":4242"), scratch.path);
-    EXPECT_EQ(game.waitExit(), 1) << "the exit code without a display (-1: still running after 20 s)";
+    EXPECT_EQ(game.waitExit(), 1)
+        << "the exit code without a display (-1: still running after 20 s)";
     const std::string errors = game.errors();
     EXPECT_TRUE(countOf(errors, "\n") == 1 && errors.back() == '\n')
         << "not one line on standard error: \"" << errors << "\"";
-    EXPECT_NE(errors.find("display"), std::string::npos) << "the line does not name the display: "
-                                                         << errors;
+    EXPECT_NE(errors.find("display"), std::string::npos)
+        << "the line does not name the display: " << errors;
     EXPECT_EQ(game.output(), "") << "standard output";
 }
 

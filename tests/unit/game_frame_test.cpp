@@ -32,7 +32,7 @@ constexpr unsigned kSeed = 7;                        // the same coin flips on e
 // Places in the 1920 x 1080 window, which shows the view 1:1.
 using screen::kRestartButton;
 using screen::kStartButton;
-const sf::Vector2i kNowhere{10, 10};         // far from every button and slot
+const sf::Vector2i kNowhere{10, 10}; // far from every button and slot
 // Inside the restart button and within 200 px of a target on slot 5.
 const sf::Vector2i kRestartButtonNearSlot5{940, 660};
 const sf::Vector2f kAimOffset{50.f, 50.f}; // from a target's top-left corner to its aim point

@@ -394,8 +394,8 @@ TEST_F(LevelTest, eachSpawnReadsTheImageAgainForEveryLiveTargetOfItsKind) {
 
 TEST_F(LevelTest, drawShowsEveryLiveTarget) {
     // Enemies and allies, each on a slot of its own: every one of them shows in its colour.
-    const sf::Vector2f kTopLefts[] = {{325.f, 200.f}, {725.f, 500.f}, {1125.f, 800.f},
-                                      {1525.f, 200.f}, {325.f, 800.f}};
+    const sf::Vector2f kTopLefts[] = {
+        {325.f, 200.f}, {725.f, 500.f}, {1125.f, 800.f}, {1525.f, 200.f}, {325.f, 800.f}};
     for (int i = 0; i < 5; ++i) {
         if (i % 2 == 0)
             level->spawnEnemy();

@@ -20,7 +20,9 @@ constexpr auto kEarliest = 1ms;
 constexpr int kSpinOverSleep = 4;
 constexpr auto kSpin = 300ms;
 
-double ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(std::chrono::nanoseconds d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The share of the time the calling thread runs while it spins.
 double spinShare() {
