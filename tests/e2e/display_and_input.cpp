@@ -109,8 +109,13 @@ XServer::XServer(unsigned width, unsigned height, unsigned depth,
     while (read(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(fds[0]);
-    if (number.empty())
+    if (number.empty()) {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
         throw std::runtime_error("Xvfb did not start");
+    }
     display = ":" + number;
 }
 
