@@ -9,8 +9,9 @@ packages=(
     xvfb xdotool sox fonts-dejavu-core
     # a desktop for the end-to-end tests: a window manager that frames, places and maximises
     openbox
-    # the Debian package test: lintian, desktop entry, AppStream metadata, manual page
-    lintian desktop-file-utils appstream man-db groff-base gzip
+    # the Debian package test: lintian, desktop entry, AppStream metadata, manual page, and the
+    # game installed before the test, packed again to be put back after it
+    lintian desktop-file-utils appstream man-db groff-base gzip dpkg-repack
     # the Windows build (MinGW-w64 with posix threads, GoogleTest's sources) and Wine to run it
     g++-mingw-w64-x86-64-posix googletest wine wine64
     # the Windows executable's icon and version information, read back by the tests; the

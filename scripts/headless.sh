@@ -1,10 +1,15 @@
 # Sourced by the test and benchmark commands: a private Xvfb and OpenAL Soft's null driver for
 # this shell, both gone when it exits. Sets DISPLAY, ALSOFT_CONF and headless_dir (a scratch folder).
+# Exits the shell, saying why, when Xvfb does not start.
 
 headless_dir=$(mktemp -d)
 headless_xvfb=""
 stop_headless() {
-    [[ -n "$headless_xvfb" ]] && kill "$headless_xvfb" 2> /dev/null
+    # Xvfb may have gone already: that is no failure of the run.
+    if [[ -n "$headless_xvfb" ]]; then
+        kill "$headless_xvfb" 2> /dev/null || true
+        wait "$headless_xvfb" 2> /dev/null || true
+    fi
     rm -rf "$headless_dir"
 }
 trap stop_headless EXIT
@@ -14,8 +19,14 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3> "$headless_di
 headless_xvfb=$!
 for _ in $(seq 100); do
     [[ -s "$headless_dir/display" ]] && break
+    kill -0 "$headless_xvfb" 2> /dev/null || break
     sleep 0.1
 done
+if [[ ! -s "$headless_dir/display" ]]; then
+    echo "Xvfb did not start within 10 s:" >&2
+    cat "$headless_dir/xvfb.log" >&2
+    exit 1
+fi
 export DISPLAY=":$(cat "$headless_dir/display")"
 
 # No sound card needed: OpenAL Soft mixes into its null device.

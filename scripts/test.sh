@@ -15,4 +15,5 @@ scripts/build-windows.sh
 # Unit tests that need an OpenGL context share this server; end-to-end tests start their own.
 source scripts/headless.sh
 
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+# A filter that selects no test fails rather than passing with nothing run.
+ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)" "$@"

@@ -25,6 +25,7 @@
 #include <zlib.h>
 
 #include "harness.hpp"
+#include "on_each_platform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -88,10 +89,10 @@ const char* const kTextureMessage = "textura no cargada level";
 // What hits and escapes print, with no separator around them.
 const char* const kPlayWords[] = {"Enemy", "Ally", "eliminado"};
 
-const sf::Vector2i kStartButton{954, 534}; // the start button image's centre
-const sf::IntRect kStartButtonImage{909, 489, 90, 90};
-const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
-const sf::IntRect kTitleRegion{825, 300, 300, 75};
+using screen::kRestartButton;
+using screen::kStartButton;
+using screen::kStartButtonImage;
+const sf::IntRect kTitleRegion = screen::kTitle;
 // The first target comes within 3 s of the start, and the clicks go round all slots in well
 // under its 3 s of life.
 constexpr double kPlaySeconds = 6.0;
@@ -100,6 +101,12 @@ constexpr double kPlaySeconds = 6.0;
 constexpr int kMinScoreTextPixels = 150;
 constexpr double kScoreShowsSeconds = 2.0;
 constexpr double kCloseSeconds = 2.0; // from the close request until the window is gone
+// Each case's waits end, and say what they waited for, well within ctest's 180 s for it: the
+// window (40 s), the play (55 s), the close and the exit with its leak check (35 s), and a Windows
+// prefix's end (30 s).
+constexpr double kWindowSeconds = 40.0;
+constexpr double kPlayLimitSeconds = 55.0;
+constexpr double kExitSeconds = 35.0;
 
 // True when the middle of a slot holds the enemy's red-orange or the ally's blue shield.
 bool targetShows(const sf::Image& shot) { return firstTarget(shot) >= 0; }
@@ -224,20 +231,17 @@ std::string damageName(Damage kind) {
 
 // Linux plays its sanitizer build; Windows its own build under Wine.
 using Case = std::tuple<RuntimeFile, Damage, Platform>;
+Platform platformOf(const Case& c) { return std::get<2>(c); }
 
-class DamagedFile : public ::testing::TestWithParam<Case> {
+class DamagedFile : public OnEachPlatformOf<Case> {
 protected:
     void SetUp() override {
+        OnEachPlatformOf::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         if (platform == Platform::Windows) {
-            ASSERT_EQ(windowsUnavailable(), "");
             copyRuntime(runtime, runtimeDir(Platform::Windows));
         } else {
-            const std::string executable = sanitizerRuntimeDir() + "/pebblenook";
-            ASSERT_TRUE(fs::exists(executable)) << "no sanitizer build in " << sanitizerRuntimeDir()
-                                                << "; scripts/test.sh builds it";
-            // A tree configured without the sanitizers would pass every case and prove nothing.
-            ASSERT_NE(readFile(executable).find("__asan_init"), std::string::npos)
-                << executable << " is not built with -DPEBBLENOOK_SANITIZE=ON";
+            ASSERT_EQ(sanitizerBuildProblem(), "");
             copyRuntime(runtime, sanitizerRuntimeDir());
         }
         damage(runtime + "/" + file.path, kind);
@@ -246,7 +250,8 @@ protected:
         if (platform == Platform::Linux)
             options.extraEnv = sanitizerEnv(scratch.path);
         game = std::make_unique<GameProcess>(options, scratch.path);
-        ASSERT_TRUE(game->waitForWindow(60.0)) << game->errors();
+        ASSERT_TRUE(game->waitForWindow(kWindowSeconds))
+            << "no game window within " << kWindowSeconds << " s: " << game->errors();
     }
 
     // Clicks every slot in turn until a hit shows in the HUD's score and `reported` holds for the
@@ -260,7 +265,7 @@ protected:
         const Clock::time_point start = Clock::now();
         // The score's corner alone: a whole screenshot takes long enough on a busy machine for
         // targets to run out of time between the clicks.
-        const sf::IntRect score{40, 40, 400, 60};
+        const sf::IntRect score = screen::kScore;
         const auto scoreNow = [&] {
             return textMask(game->screenshot(score), {0, 0, score.width, score.height});
         };
@@ -289,7 +294,9 @@ protected:
         game->requestClose();
         EXPECT_TRUE(game->waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
         // The leak check at exit may take a while longer on a busy machine.
-        EXPECT_EQ(game->waitExit(60.0), 0) << game->errors();
+        EXPECT_EQ(game->waitExit(kExitSeconds), 0)
+            << "the exit code (-1: still running " << kExitSeconds
+            << " s after its window closed): " << game->errors();
         EXPECT_EQ(sanitizerReports(scratch.path), "");
         expectRefusal();
     }
@@ -330,7 +337,6 @@ protected:
 
     const RuntimeFile file = std::get<0>(GetParam());
     const Damage kind = std::get<1>(GetParam());
-    const Platform platform = std::get<2>(GetParam());
     const bool unusable = kind != Damage::Half || !file.halfStillLoads;
     // The game's lines end as text lines do on its platform: Windows' with a carriage return.
     const std::string lineEnd = platform == Platform::Windows ? "\r\n" : "\n";
@@ -372,10 +378,11 @@ TEST_P(DamagedFile, GameReportsItAndGoesOn) {
         [&](const std::string& out) {
             return reaction != Reaction::TextureLines || countOf(out, textureLine) > 0;
         },
-        60.0);
+        kPlayLimitSeconds);
     closeAndCheckExit();
     // The hit words are only flushed at exit.
-    EXPECT_GT(hitCount(game->output()), 0) << "no target was hit";
+    EXPECT_GT(hitCount(game->output()), 0)
+        << "no target was hit in " << kPlayLimitSeconds << " s of clicks";
 
     const std::string messages = withoutPlayWords(game->output());
     switch (reaction) {

@@ -12,13 +12,14 @@
 
 namespace {
 
-const sf::Vector2f kStartButton{954.f, 534.f};   // the start button image's centre, in the view
-const sf::Vector2f kRestartButton{974.f, 694.f}; // the restart button image's centre, in the view
-const sf::Vector2f kParking{975.f, 700.f};       // amid four slots, its trail clear of them
-const sf::IntRect kTitleRegion{825, 300, 300, 75};
-const sf::IntRect kScoreRegion{45, 45, 200, 45}; // "SCORE" and the score
-const sf::IntRect kGameOverRegion{600, 200, 700, 160};
-const sf::IntRect kLivesRegion{1695, 45, 70, 45}; // "X 3", left of the life icon
+// In the view, where the window's scale applies to them.
+const sf::Vector2f kStartButton(screen::kStartButton);
+const sf::Vector2f kRestartButton(screen::kRestartButton);
+const sf::Vector2f kParking(screen::kParking);
+const sf::IntRect kTitleRegion = screen::kTitle;
+const sf::IntRect kScoreRegion = screen::kScore; // "SCORE" and the score
+const sf::IntRect kGameOverRegion = screen::kGameOver;
+const sf::IntRect kLivesRegion = screen::kLives; // "X 3", left of the life icon
 
 // The window shows the whole 1920 x 1080 view scaled to its size, from its corner on the screen.
 struct Scaled {
@@ -89,6 +90,9 @@ class ResizedWindow : public ::testing::TestWithParam<Screen> {};
 // Whatever the window's size, the start button, every slot, the crosshair and the restart
 // button are where they show, and a click on each lands.
 TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
+    // The waits end, each saying what it waited for, with the close's 20 s still within ctest's
+    // 300 s for the case.
+    const Deadline deadline{260.0};
     const Screen param = GetParam();
     const bool resized = param.resizeTo.x > 0;
     XServer server(param.screen.x, param.screen.y);
@@ -179,7 +183,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             }
             return slotsHit == param.slotsToHit;
         },
-        240.0);
+        deadline.upTo(200.0));
     std::string missed;
     for (int slot = 0; slot < kSlotCount; ++slot)
         missed += hitOn[slot] ? "" : " " + std::to_string(slot);
@@ -187,13 +191,17 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
                         << "; none on" << missed;
 
     // Hands off: enemies escape until the round is lost; then the restart button starts another.
-    ASSERT_TRUE(waitUntil([&] { return textShows(kGameOverRegion); }, 60.0))
+    ASSERT_TRUE(waitUntil([&] { return textShows(kGameOverRegion); }, deadline.upTo(60.0)))
         << "the game-over screen never showed";
     const sf::Vector2i restart = window.toScreen(kRestartButton);
     game.click(restart.x, restart.y);
     game.moveMouse(parking.x, parking.y);
-    EXPECT_TRUE(
-        waitUntil([&] { return !textShows(kGameOverRegion) && textShows(kScoreRegion); }, 10.0))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !textShows(kGameOverRegion) &&
+                   scoreTextPixels(shot(), window.scale) > kScoreShowsPixels;
+        },
+        deadline.upTo(10.0)))
         << "a click on the restart button's picture did not start a new round";
 
     game.requestClose();
@@ -225,7 +233,7 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
     GameProcess game(gameOptions(server.display), scratch.path);
     ASSERT_TRUE(game.waitForWindow());
     game.click(static_cast<int>(kStartButton.x), static_cast<int>(kStartButton.y));
-    game.moveMouse(975, 700);
+    game.moveMouse(screen::kParking.x, screen::kParking.y);
     int slot = -1;
     ASSERT_TRUE(waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 10.0))
         << "no target appeared";
@@ -237,8 +245,8 @@ TEST(Devices, MinimisingAndRestoringLosesNothing) {
     game.restore();
     // The round waited while it could not be seen; a click lets it go on, targets keep coming
     // and a click still hits one.
-    game.click(975, 700);
-    const HitAttempts hit = hitATarget(game, {975, 700});
+    game.click(screen::kParking.x, screen::kParking.y);
+    const HitAttempts hit = hitATarget(game, screen::kParking);
     EXPECT_TRUE(hit.scored) << "after the restore none of " << hit.clicks
                             << " clicks on a fresh target changed the score";
     game.requestClose();
@@ -420,11 +428,12 @@ TEST_P(OnADesktop, TheWholeFieldShowsScaledAndClicksLandWhereDrawn) {
         EXPECT_TRUE(waitUntil(
             [&] {
                 picture = shot();
-                return textShows(picture, kScoreRegion) && textShows(picture, kLivesRegion);
+                return scoreTextPixels(picture, scale) > kScoreShowsPixels &&
+                       textShows(picture, kLivesRegion);
             },
             10.0))
-            << when << ": score and lives not both where the scaled field has them (score share "
-            << regionStats(picture, scale.toWindow(kScoreRegion)).brightShare << ", lives share "
+            << when << ": score and lives not both where the scaled field has them (score "
+            << scoreTextPixels(picture, scale) << " text pixels, lives share "
             << regionStats(picture, scale.toWindow(kLivesRegion)).brightShare << ")";
         const HitAttempts hit = hitATarget(game, parking, scale);
         EXPECT_TRUE(hit.scored) << when << ": none of " << hit.clicks

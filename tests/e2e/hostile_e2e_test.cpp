@@ -8,28 +8,29 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
+#include "on_each_platform.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const sf::Vector2i kStartButton{954, 534}; // the start button image's centre
-const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
-const sf::IntRect kTitleRegion{825, 300, 300, 75};
-const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the start screen
+using screen::kParking;
+using screen::kStartButton;
+const sf::IntRect kTitleRegion = screen::kTitle;
+const sf::IntRect kFieldRegion = screen::kField; // background only on the start screen
+// Each case's waits end, and say what they waited for, well within ctest's 180 s for it: a window
+// (40 s), three targets (20 s each), the close (2 s) and the exit with its leak check (40 s).
+constexpr double kWindowSeconds = 40.0;
+constexpr double kTargetSeconds = 20.0;
 constexpr double kCloseSeconds = 2.0; // from the close request until the window is gone
+constexpr double kExitSeconds = 40.0;
 constexpr int kTargetClicks = 3;
 const char* const kShaderLine = "Error al cargar el shader\n";
 
-class SanitizerGame : public ::testing::Test {
+// What every case here does with its game, the sanitizer build's or (for a Windows case) the
+// Windows build's, which has no sanitizer.
+class HostileStart {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(executable()))
-            << "no sanitizer build in " << sanitizerRuntimeDir() << "; scripts/test.sh builds it";
-    }
-
-    static std::string executable() { return sanitizerRuntimeDir() + "/pebblenook"; }
-
     GameOptions options(const XServer& server, const std::string& folder) {
         GameOptions game = gameOptions(server.display, folder);
         game.extraEnv = sanitizerEnv(scratch.path);
@@ -41,19 +42,22 @@ protected:
     // seen late in its 3 s of life may be gone before the click lands on a busy machine, so
     // the clicks go on for a few targets.
     void playAndClose(GameProcess& game) {
-        ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
+        ASSERT_TRUE(game.waitForWindow(kWindowSeconds))
+            << "no game window within " << kWindowSeconds << " s: " << game.errors();
         EXPECT_GT(regionStats(game.screenshot(), kTitleRegion).brightShare, 0.03) << "no title";
         game.click(kStartButton.x, kStartButton.y);
         game.moveMouse(kParking.x, kParking.y);
         int slot = -1, clicks = 0;
         while (clicks < kTargetClicks &&
-               waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; }, 20.0)) {
+               waitUntil([&] { return (slot = firstTarget(game.screenshot())) >= 0; },
+                         kTargetSeconds)) {
             const sf::Vector2i target = slotCentre(slot);
             game.click(target.x, target.y);
             game.moveMouse(kParking.x, kParking.y);
             ++clicks;
         }
-        EXPECT_EQ(clicks, kTargetClicks) << "targets stopped coming";
+        EXPECT_EQ(clicks, kTargetClicks)
+            << "targets stopped coming: none for " << kTargetSeconds << " s";
         closeAndCheck(game);
         EXPECT_GE(countOf(game.output(), "Enemy") + countOf(game.output(), "Ally"), 1)
             << "no click hit a target: " << game.output();
@@ -62,11 +66,22 @@ protected:
     void closeAndCheck(GameProcess& game) {
         game.requestClose();
         EXPECT_TRUE(game.waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
-        EXPECT_EQ(game.waitExit(60.0), 0) << game.errors();
-        EXPECT_EQ(sanitizerReports(scratch.path), "");
+        EXPECT_EQ(game.waitExit(kExitSeconds), 0)
+            << "the exit code (-1: still running " << kExitSeconds
+            << " s after its window closed): " << game.errors();
+        if (sanitized) {
+            EXPECT_EQ(sanitizerReports(scratch.path), "");
+        }
     }
 
     TempDir scratch;
+    bool sanitized = true; // the sanitizer build, whose reports are checked
+};
+
+// The sanitizer build: it must be there, and carry the sanitizer's runtime.
+class SanitizerGame : public ::testing::Test, public HostileStart {
+protected:
+    void SetUp() override { ASSERT_EQ(sanitizerBuildProblem(), ""); }
 };
 
 struct Refusal {
@@ -94,7 +109,8 @@ TEST_P(UnusableDisplay, OneLineAndExitCodeOne) {
     const Refusal& refusal = GetParam();
     XServer server(1920, 1080, refusal.depth, refusal.serverArgs);
     GameProcess game(options(server, sanitizerRuntimeDir()), scratch.path);
-    EXPECT_EQ(game.waitExit(60.0), 1);
+    EXPECT_EQ(game.waitExit(kExitSeconds), 1)
+        << "the exit code (-1: still running after " << kExitSeconds << " s)";
     EXPECT_EQ(game.errors(),
               "pebblenook: the display " + server.display + " " + refusal.problem + "\n");
     EXPECT_EQ(game.output(), "");
@@ -146,13 +162,16 @@ void PrintTo(const Elsewhere& e, std::ostream* out) {
     *out << startName(e.start) << " on " << platformName(e.platform);
 }
 
-class StartedElsewhere : public SanitizerGame, public ::testing::WithParamInterface<Elsewhere> {
+Platform platformOf(const Elsewhere& e) { return e.platform; }
+
+// Linux plays the sanitizer build; Windows its own build under Wine, which has no sanitizer.
+class StartedElsewhere : public OnEachPlatformOf<Elsewhere>, public HostileStart {
 protected:
     void SetUp() override {
-        if (GetParam().platform == Platform::Linux) {
-            SanitizerGame::SetUp();
-        } else {
-            ASSERT_EQ(windowsUnavailable(), "");
+        OnEachPlatformOf::SetUp();
+        sanitized = platform == Platform::Linux;
+        if (sanitized) {
+            ASSERT_EQ(sanitizerBuildProblem(), "");
         }
     }
 };
@@ -175,7 +194,8 @@ TEST_P(StartedElsewhere, GameFindsItsFiles) {
         windows ? gameOptions(server.display, from, "", Platform::Windows) : options(server, from);
     start.executable = game;
     GameProcess process(start, scratch.path);
-    ASSERT_TRUE(process.waitForWindow(60.0)) << process.errors();
+    ASSERT_TRUE(process.waitForWindow(kWindowSeconds))
+        << "no game window within " << kWindowSeconds << " s: " << process.errors();
     // The shaders were found: the background is no plain white rectangle.
     EXPECT_LT(regionStats(process.screenshot(), kFieldRegion).brightShare, 0.5);
     playAndClose(process);
@@ -219,10 +239,11 @@ TEST_F(ClosedStream, StandardOutputClosed) {
     GameOptions start = withoutShader(server);
     start.closeStandardOutput = true;
     GameProcess game(start, scratch.path);
-    ASSERT_TRUE(game.waitForWindow(60.0)) << game.errors();
+    ASSERT_TRUE(game.waitForWindow(kWindowSeconds))
+        << "no game window within " << kWindowSeconds << " s: " << game.errors();
     game.click(kStartButton.x, kStartButton.y);
-    ASSERT_TRUE(waitUntil([&] { return firstTarget(game.screenshot()) >= 0; }, 20.0))
-        << "no target appeared";
+    ASSERT_TRUE(waitUntil([&] { return firstTarget(game.screenshot()) >= 0; }, kTargetSeconds))
+        << "no target appeared within " << kTargetSeconds << " s";
     closeAndCheck(game);
 }
 

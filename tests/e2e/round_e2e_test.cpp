@@ -13,12 +13,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
-const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
-const sf::Vector2i kParking{975, 700}; // amid four slots, its trail clear of them and of the texts
-const sf::IntRect kHudRegion{40, 40, 1880, 60};
-const sf::IntRect kScoreRegion{40, 40, 400, 60};
-const sf::IntRect kTitleRegion{825, 300, 300, 75};
+using screen::kParking;
+using screen::kRestartButton;
+using screen::kStartButton;
+const sf::IntRect kHudRegion = screen::kHud;
+const sf::IntRect kScoreRegion = screen::kScore;
+const sf::IntRect kTitleRegion = screen::kTitle;
 constexpr double kMenuAgainSeconds = 2.5; // after game over, where its menu music is looked for
 constexpr double kCloseSeconds = 2.0;     // from the close request until the window is gone
 constexpr double kSecondAt = 37.5;        // round seconds: the second background from here
@@ -32,6 +32,9 @@ constexpr double kFirstBackgroundSeconds = 35.0;
 // View pixels from a slot's aim point to the half-way point to its vertical neighbour's: within
 // the 200 px reach of both.
 constexpr int kReachRows = 150;
+// Every wait of a case ends within this many seconds of its start, each saying what it waited for;
+// the close (22 s) and a Windows prefix's end (30 s) follow, all within ctest's 300 s for the case.
+constexpr double kWaitsSeconds = 230.0;
 
 int textPixels(const std::vector<bool>& mask) {
     int count = 0;
@@ -53,8 +56,7 @@ bool titleShows(const sf::Image& shot) {
 
 // The paused frame: the word in the middle, the HUD's white dimmed.
 bool pausedShows(const sf::Image& shot) {
-    const sf::IntRect kPausedRegion{700, 470, 520, 140};
-    return regionStats(shot, kPausedRegion).brightShare > 0.08 &&
+    return regionStats(shot, screen::kPaused).brightShare > 0.08 &&
            regionStats(shot, kHudRegion).brightShare == 0.0;
 }
 
@@ -73,6 +75,8 @@ double pictureChange(const sf::Image& a, const sf::Image& b) {
 // The same rounds on each platform.
 class Round : public OnEachPlatform {
 protected:
+    const Deadline deadline{kWaitsSeconds};
+
     // Starts the game, checks the start screen's cursor, clicks the button and waits for the
     // round's first frame, whose HUD ("SCORE 0" and "X 3") it keeps.
     void startRound(const std::string& recordTo = "") {
@@ -170,15 +174,15 @@ TEST_P(Round, HitEscapesGameOverAndRestart) {
             save(shot, "game-over.png");
             return true;
         },
-        90.0))
+        deadline.upTo(90.0)))
         << "the game-over screen never showed";
     EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
         << "the system cursor is hidden on the game-over screen";
 
     // The restart brings the round music back: first let the recording hold the menu music's new
     // start alone.
-    EXPECT_TRUE(
-        waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; }, 20.0))
+    EXPECT_TRUE(waitUntil([&] { return recordedSeconds(wav) > gameOverAt + kMenuAgainSeconds; },
+                          deadline.upTo(20.0)))
         << "the recording stopped";
     game->click(kRestartButton.x, kRestartButton.y);
     const Clock::time_point restarted = Clock::now();
@@ -194,7 +198,7 @@ TEST_P(Round, HitEscapesGameOverAndRestart) {
             background = backgroundOf(shot);
             return !gameOverShows(shot) && difference < 0.05 && background == Background::Start;
         },
-        10.0))
+        deadline.upTo(10.0)))
         << "the new round shows " << backgroundName(background) << " " << secondsSince(restarted)
         << " s after the restart, and its HUD does not read as a new "
         << "round's there (" << difference << " of its text differs)";
@@ -357,10 +361,12 @@ TEST_P(Round, AnAllyHitCostsAHundred) {
     double difference = 1.0;
     bool costs = false;
     const Clock::time_point begun = Clock::now();
-    while (!costs && clicks < kAttempts && secondsSince(begun) < 240.0) {
+    while (!costs && clicks < kAttempts && !deadline.passed()) {
         sf::Image seen;
-        const int slot = waitForNewTarget(*game, 10.0, 1.f, &seen);
+        const int slot = waitForNewTarget(*game, deadline.upTo(10.0), 1.f, &seen);
         if (slot < 0) {
+            if (deadline.passed())
+                break;
             ASSERT_TRUE(gameOverShows(game->screenshot())) << "no target came for 10 s";
             game->click(kRestartButton.x, kRestartButton.y);
             game->moveMouse(kParking.x, kParking.y);
@@ -379,10 +385,11 @@ TEST_P(Round, AnAllyHitCostsAHundred) {
                                           kScoreRegion.width);
                 return difference < 0.045;
             },
-            5.0);
+            deadline.upTo(5.0));
     }
     closeGame();
-    EXPECT_TRUE(costs) << "after " << clicks << " clicks on fresh allies the score does not read "
+    EXPECT_TRUE(costs) << "after " << clicks << " clicks on fresh allies in " << secondsSince(begun)
+                       << " s the score does not read "
                        << "SCORE -100 (" << difference << " of its text differs)";
     EXPECT_EQ(countOf(game->output(), "Ally"), 1) << game->output();
     EXPECT_EQ(countOf(game->output(), "Enemy"), 0) << game->output();
@@ -396,10 +403,11 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
     Clock::time_point roundStart = Clock::now();
     int clicks = 0, scoreChanges = 0, rounds = 1;
     bool underStillPointer = false;
-    const Clock::time_point begun = Clock::now();
-    while (!underStillPointer && secondsSince(begun) < 240.0) {
-        const int slot = waitForNewTarget(*game, 10.0);
+    while (!underStillPointer && !deadline.passed()) {
+        const int slot = waitForNewTarget(*game, deadline.upTo(10.0));
         if (slot < 0) {
+            if (deadline.passed())
+                break;
             ASSERT_TRUE(gameOverShows(game->screenshot())) << "no target came for 10 s";
             game->click(kRestartButton.x, kRestartButton.y);
             roundStart = Clock::now();
@@ -418,17 +426,18 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
                     return maskDifference(scoreBefore, textMask(game->screenshot(), kScoreRegion)) >
                            0.1;
                 },
-                5.0))
+                deadline.upTo(5.0)))
             ++scoreChanges;
         ASSERT_TRUE(
-            waitUntil([&] { return targetAt(game->screenshot(), slot) == TargetKind::Empty; }, 5.0))
+            waitUntil([&] { return targetAt(game->screenshot(), slot) == TargetKind::Empty; },
+                      deadline.upTo(5.0)))
             << "the clicked target on slot " << slot << " is still there";
 
         // Hands off, pointer still, until a target comes within its reach or the round is lost.
         // Targets are told by colour, so only while the first background shows, and only a slot
         // seen empty first counts (the background can pass for an ally where its curtains cross).
         bool seenEmpty[2] = {false, false};
-        ASSERT_TRUE(waitUntil(
+        const bool settled = waitUntil(
             [&] {
                 const sf::Image shot = game->screenshot();
                 if (gameOverShows(shot))
@@ -446,7 +455,9 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
                 }
                 return underStillPointer || targets > kFloodTargets;
             },
-            90.0))
+            deadline.upTo(90.0));
+        // Cut short by the case's deadline, the loop ends and the last check says why.
+        ASSERT_TRUE(settled || deadline.passed())
             << "the round went on for 90 s with neither a target under the pointer "
                "nor game over";
         ASSERT_FALSE(HasFailure());
@@ -458,8 +469,9 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
     }
     closeGame();
     const int hits = countOf(game->output(), "Enemy") + countOf(game->output(), "Ally");
-    EXPECT_TRUE(underStillPointer) << "in " << rounds << " rounds no target came within reach of "
-                                   << "the still pointer, so nothing was shown";
+    EXPECT_TRUE(underStillPointer) << "in " << rounds << " rounds (" << kWaitsSeconds
+                                   << " s) no target came within reach of the still pointer, so "
+                                   << "nothing was shown";
     EXPECT_EQ(hits, scoreChanges) << "the game counted " << hits << " hits for " << clicks
                                   << " clicks, of which " << scoreChanges
                                   << " changed the score: a target was hit without a click";

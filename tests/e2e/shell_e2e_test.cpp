@@ -13,10 +13,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const sf::IntRect kTitleRegion{825, 300, 300, 75};  // "Pebblenook" at size 50
-const sf::IntRect kFieldRegion{100, 350, 500, 300}; // background only on the start screen
-constexpr int kButtonX = 954;                       // the button image's centre on screen
-constexpr int kButtonY = 534;
+const sf::IntRect kTitleRegion = screen::kTitle; // "Pebblenook" at size 50
+const sf::IntRect kFieldRegion = screen::kField; // background only on the start screen
+const int kButtonX = screen::kStartButton.x;     // the button image's centre on screen
+const int kButtonY = screen::kStartButton.y;
 
 constexpr double kMenuAloneSeconds = 2.0;   // of recording before the click
 constexpr double kThemeWindowSeconds = 2.5; // after the click, where the round music is looked for
@@ -106,12 +106,19 @@ bool textReads(const sf::Image& shot, const sf::IntRect& region) {
     return share > 0.03 && share < 0.6;
 }
 
+// The score reads: its text shows, and the rest of its region is not white too (no more than
+// 0.6 of the text's own 200 x 45 px).
+bool scoreReads(const sf::Image& shot) {
+    constexpr int kMostScorePixels = 5400;
+    const int pixels = scoreTextPixels(shot);
+    return pixels > kScoreShowsPixels && pixels < kMostScorePixels;
+}
+
 TEST(Shaders, WithoutThemEveryScreenStillReads) {
-    const sf::IntRect kScoreRegion{45, 45, 200, 45};       // "SCORE 0"
-    const sf::IntRect kLivesRegion{1695, 45, 70, 45};      // "X 3", left of the life icon
-    const sf::IntRect kGameOverRegion{600, 200, 700, 160}; // "GAME OVER"
-    const sf::IntRect kYouScoreRegion{745, 400, 300, 90};  // "You Score"
-    const sf::Vector2i kParking{975, 700};
+    const sf::IntRect kLivesRegion = screen::kLives;       // "X 3", left of the life icon
+    const sf::IntRect kGameOverRegion = screen::kGameOver; // "GAME OVER"
+    const sf::IntRect kYouScoreRegion = screen::kYouScore; // "You Score"
+    const sf::Vector2i kParking = screen::kParking;
     XServer server;
     TempDir scratch;
     const std::string runtime = scratch.path + "/game";
@@ -137,10 +144,10 @@ TEST(Shaders, WithoutThemEveryScreenStillReads) {
     EXPECT_TRUE(waitUntil(
         [&] {
             shot = game.screenshot();
-            return textReads(shot, kScoreRegion) && textReads(shot, kLivesRegion);
+            return scoreReads(shot) && textReads(shot, kLivesRegion);
         },
         10.0))
-        << "HUD: score share " << regionStats(shot, kScoreRegion).brightShare << ", lives share "
+        << "HUD: score's text pixels " << scoreTextPixels(shot) << ", lives share "
         << regionStats(shot, kLivesRegion).brightShare;
 
     // Hands off: three enemies escape and the round is lost.
@@ -167,13 +174,18 @@ TEST(Shaders, WithoutThemEveryScreenStillReads) {
     EXPECT_EQ(countOf(out, "Error al cargar el shader"), 3) << out;
 }
 
+// As the README promises: what is missing, in one line, and exit code 1.
 TEST(Display, NoneIsAClearError) {
     TempDir scratch;
     GameProcess game(gameOptions(":4242"), scratch.path);
-    const int code = game.waitExit();
-    EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1);
-    EXPECT_NE(game.errors().find("display"), std::string::npos) << game.errors();
+    EXPECT_EQ(game.waitExit(), 1)
+        << "the exit code without a display (-1: still running after 20 s)";
+    const std::string errors = game.errors();
+    EXPECT_TRUE(countOf(errors, "\n") == 1 && errors.back() == '\n')
+        << "not one line on standard error: \"" << errors << "\"";
+    EXPECT_NE(errors.find("display"), std::string::npos)
+        << "the line does not name the display: " << errors;
+    EXPECT_EQ(game.output(), "") << "standard output";
 }
 
 } // namespace

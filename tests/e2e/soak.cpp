@@ -31,10 +31,10 @@ constexpr std::size_t kTargetLimit = 12;    // no more targets than slots
 constexpr double kRssSamplePeriod = 5.0;    // seconds
 constexpr double kFirstMinute = 60.0;       // seconds
 
-constexpr int kSlots = 12;
-const sf::Vector2i kStartButton{954, 534};
-const sf::Vector2i kRestartButton{974, 694};
-const sf::Vector2i kParking{975, 700}; // amid four slots, away from the texts
+constexpr int kSlots = screen::kSlotCount;
+using screen::kParking;
+using screen::kRestartButton;
+using screen::kStartButton;
 // How long the bot keeps hitting enemies in successive rounds before it lets them escape: a short
 // round, one into the second background, one into the overlay after 75 s.
 const double kActiveSeconds[] = {20.0, 50.0, 95.0};

@@ -2,22 +2,33 @@
 # The Debian package, checked as a packager would: built with cpack, passed through lintian (no
 # error, no warning), its desktop entry, AppStream metadata and manual page validated. Then an
 # installation under another prefix and the installed package (dpkg, needs root) are each started
-# from an empty folder, and the package is removed without leaving anything behind.
+# from an empty folder, and the package is removed without leaving anything behind. A game that was
+# installed before is packed again first and put back at the end.
 set -euo pipefail
 build_dir=$1
-e2e_tests=$2
+installed_game_tests=$2
 skip=77
 
 scratch=$(mktemp -d)
 installed=""
+earlier="" # the package that was installed before the test, packed again
 cleanup() {
     [[ -n "$installed" ]] && dpkg --purge pebblenook > /dev/null
+    [[ -n "$earlier" ]] && dpkg -i "$earlier" > /dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     exit 1
+}
+# The installed game started by its command $1 from an empty folder; at least one test must run.
+start_installed_game() {
+    local log=$scratch/installed-game.log
+    PEBBLENOOK_LAUNCHER=$1 "$installed_game_tests" 2>&1 | tee "$log" ||
+        fail "the game installed as $1 did not start from an empty folder"
+    grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$log" ||
+        fail "no test of the installed game ran for $1"
 }
 
 (cd "$build_dir" && cpack -G DEB -B "$scratch" > "$scratch/cpack.log") || {
@@ -80,22 +91,27 @@ message=$(cd "$scratch" && env -u DISPLAY "$root/usr/games/pebblenook" 2>&1) || 
 
 # An installation under another prefix finds its executable and data relative to the command.
 cmake --install "$build_dir" --prefix "$scratch/prefix" > "$scratch/install.log"
-PEBBLENOOK_LAUNCHER=$scratch/prefix/games/pebblenook "$e2e_tests" --gtest_also_run_disabled_tests \
-    --gtest_filter='Package.*'
+start_installed_game "$scratch/prefix/games/pebblenook"
 
+# Installing system-wide needs root: as another user the test stops here, as the README says.
 if [[ $(id -u) -ne 0 ]]; then
     echo "the package passed its checks; installing it needs root: skipped"
     exit $skip
 fi
 if dpkg-query -W -f='${Status}' pebblenook 2> /dev/null | grep -q "install ok installed"; then
-    echo "pebblenook is already installed on this machine; not touching it"
-    exit $skip
+    echo "pebblenook $(dpkg-query -W -f='${Version}' pebblenook) is installed: packed again, to be put back after the test"
+    mkdir "$scratch/earlier"
+    (cd "$scratch/earlier" && dpkg-repack pebblenook > "$scratch/repack.log" 2>&1) || {
+        cat "$scratch/repack.log"
+        fail "could not pack the installed pebblenook again to put it back later"
+    }
+    earlier=$(ls "$scratch"/earlier/*.deb)
+    dpkg --purge pebblenook > /dev/null
 fi
 
 dpkg -i "$deb"
 installed=yes
-PEBBLENOOK_LAUNCHER=/usr/games/pebblenook "$e2e_tests" --gtest_also_run_disabled_tests \
-    --gtest_filter='Package.*'
+start_installed_game /usr/games/pebblenook
 
 mapfile -t shipped < <(dpkg -L pebblenook)
 dpkg --purge pebblenook

@@ -205,8 +205,8 @@ TEST_F(TargetHandlers, wordsRunTogetherOnOneLine) {
 }
 
 TEST(TargetTexture, kindsShowTheWholeImageAtSevenTenths) {
-    if (!fixtures::haveDisplay())
-        GTEST_SKIP() << "textures need an X display";
+    ASSERT_TRUE(fixtures::haveDisplay())
+        << "textures need an X display; scripts/test.sh starts one";
     sf::Texture texture;
     ASSERT_TRUE(texture.create(fixtures::kImageSize, fixtures::kImageSize));
     const sf::IntRect wholeImage(0, 0, fixtures::kImageSize, fixtures::kImageSize);

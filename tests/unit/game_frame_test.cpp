@@ -21,6 +21,7 @@
 #include "game.hpp"
 #include "game_clock.hpp"
 #include "overlay_pass.hpp"
+#include "screen_map.hpp"
 #include "target_fixtures.hpp"
 
 namespace {
@@ -29,9 +30,9 @@ const sf::Time kFrameTime = sf::microseconds(16667); // one frame at the cap of 
 constexpr unsigned kSeed = 7;                        // the same coin flips on every run
 
 // Places in the 1920 x 1080 window, which shows the view 1:1.
-const sf::Vector2i kStartButton{954, 534};   // the start button image's centre
-const sf::Vector2i kRestartButton{974, 694}; // the restart button image's centre
-const sf::Vector2i kNowhere{10, 10};         // far from every button and slot
+using screen::kRestartButton;
+using screen::kStartButton;
+const sf::Vector2i kNowhere{10, 10}; // far from every button and slot
 // Inside the restart button and within 200 px of a target on slot 5.
 const sf::Vector2i kRestartButtonNearSlot5{940, 660};
 const sf::Vector2f kAimOffset{50.f, 50.f}; // from a target's top-left corner to its aim point
@@ -109,17 +110,18 @@ const char* name(Screen s) {
 struct Region {
     const char* what;
     sf::IntRect area;
-    double minDrawn;  // share of pixels that differ from the background when it shows
-    double minBright; // share of white pixels (the texts, the buttons' upper layer) when it shows
+    int minDrawn;  // pixels that differ from the background when it shows
+    int minBright; // white pixels (the texts, the buttons' upper layer) when it shows
+    int maxStray;  // pixels that differ from the background when it does not show
 };
 // Thresholds near a third of what the real images and texts cover. A button is two layers: the
 // lower one covers about half of its square, the white upper one about a tenth.
-const Region kTitle{"the title", {830, 305, 290, 65}, 0.07, 0.05};
-const Region kStartButtonImage{"the start button", {909, 489, 90, 90}, 0.3, 0.04};
-const Region kScoreHud{"the score", {40, 45, 260, 50}, 0.03, 0.02};
-const Region kLivesHud{"the lives", {1690, 45, 200, 60}, 0.02, 0.01};
-const Region kFinalScore{"the final score", {700, 400, 600, 70}, 0.04, 0.03};
-const Region kRestartButtonImage{"the restart button", {929, 649, 90, 90}, 0.3, 0.04};
+const Region kTitle{"the title", screen::kTitle, 1320, 943, 19};
+const Region kStartButtonImage{"the start button", screen::kStartButtonImage, 2430, 324, 9};
+const Region kScoreHud{"the score", screen::kScore, 390, 260, 13};
+const Region kLivesHud{"the lives", screen::kLivesAndIcon, 240, 120, 12};
+const Region kFinalScore{"the final score", screen::kFinalScoreLine, 1680, 1260, 42};
+const Region kRestartButtonImage{"the restart button", screen::kRestartButtonImage, 2430, 324, 9};
 
 // What a screen draws, and where it must leave the background alone. The game-over title
 // reaches into the start screen's title, so that one is not looked at there.
@@ -141,22 +143,22 @@ Look lookOf(Screen s) {
     return {};
 }
 
-double drawnShare(const sf::Image& frame, const sf::IntRect& area, sf::Color background) {
+int drawnPixels(const sf::Image& frame, const sf::IntRect& area, sf::Color background) {
     int differ = 0;
     for (int y = area.top; y < area.top + area.height; ++y)
         for (int x = area.left; x < area.left + area.width; ++x)
             differ += near(frame.getPixel(x, y), background, 8) ? 0 : 1;
-    return static_cast<double>(differ) / (area.width * area.height);
+    return differ;
 }
 
-double brightShare(const sf::Image& frame, const sf::IntRect& area) {
+int brightPixels(const sf::Image& frame, const sf::IntRect& area) {
     int bright = 0;
     for (int y = area.top; y < area.top + area.height; ++y)
         for (int x = area.left; x < area.left + area.width; ++x) {
             const sf::Color c = frame.getPixel(x, y);
             bright += (c.r > 200 && c.g > 200 && c.b > 200) ? 1 : 0;
         }
-    return static_cast<double>(bright) / (area.width * area.height);
+    return bright;
 }
 
 // --- Frames --------------------------------------------------------------------------------------
@@ -544,8 +546,8 @@ sf::Event toEvent(const Input& input, const PlayObjects& play) {
 class GameFrame : public ::testing::TestWithParam<Scenario> {
 protected:
     void SetUp() override {
-        if (!fixtures::haveDisplay())
-            GTEST_SKIP() << "the game's window needs an X display";
+        ASSERT_TRUE(fixtures::haveDisplay())
+            << "the game's window needs an X display; scripts/test.sh starts one";
         fixtures::useSilentAudio();
         GameClock::useManualTime();
         game = std::make_unique<Game>();
@@ -638,24 +640,25 @@ protected:
         const sf::Color background = frame.getPixel(kMainPoint.x, kMainPoint.y);
         const Look look = lookOf(shown);
         for (const Region& region : look.shows) {
-            EXPECT_GE(drawnShare(frame, region.area, background), region.minDrawn)
+            EXPECT_GE(drawnPixels(frame, region.area, background), region.minDrawn)
                 << region.what << " is not drawn on the " << name(shown) << " screen";
-            EXPECT_GE(brightShare(frame, region.area), region.minBright)
+            EXPECT_GE(brightPixels(frame, region.area), region.minBright)
                 << region.what << " is not drawn in full on the " << name(shown) << " screen";
         }
         for (const Region& region : look.blank) {
-            const double share = drawnShare(frame, region.area, background);
-            EXPECT_LT(share, 0.001) << region.what << " is drawn on the " << name(shown)
-                                    << " screen (" << share << " of its area)";
+            const int pixels = drawnPixels(frame, region.area, background);
+            EXPECT_LT(pixels, region.maxStray) << region.what << " is drawn on the " << name(shown)
+                                               << " screen (" << pixels << " pixels)";
         }
     }
 
     // The frame as it was, dimmed: none of its white stays white but the word in the middle.
     void expectPausedDrawn() {
-        const Region word{"the word PAUSED", {700, 470, 520, 140}, 0.0, 0.08};
-        EXPECT_GE(brightShare(frame, word.area), word.minBright) << word.what << " is not drawn";
+        constexpr int kWordPixels = 3000; // white pixels: "PAUSED" at 120 px covers near 10,000
+        EXPECT_GE(brightPixels(frame, screen::kPaused), kWordPixels)
+            << "the word PAUSED is not drawn";
         for (const Region& region : {kScoreHud, kLivesHud}) {
-            EXPECT_EQ(brightShare(frame, region.area), 0.0)
+            EXPECT_EQ(brightPixels(frame, region.area), 0)
                 << region.what << " is not dimmed on the paused frame";
         }
     }

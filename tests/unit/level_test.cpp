@@ -42,8 +42,8 @@ sf::Event leftPress(sf::Vector2f at) {
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fixtures::haveDisplay())
-            GTEST_SKIP() << "textures need an X display";
+        ASSERT_TRUE(fixtures::haveDisplay())
+            << "textures need an X display; scripts/test.sh starts one";
         fixtures::useSilentAudio();
         GameClock::useManualTime();
         workDir.emplace();
@@ -393,14 +393,29 @@ TEST_F(LevelTest, eachSpawnReadsTheImageAgainForEveryLiveTargetOfItsKind) {
 }
 
 TEST_F(LevelTest, drawShowsEveryLiveTarget) {
-    level->spawnEnemy();
+    // Enemies and allies, each on a slot of its own: every one of them shows in its colour.
+    const sf::Vector2f kTopLefts[] = {
+        {325.f, 200.f}, {725.f, 500.f}, {1125.f, 800.f}, {1525.f, 200.f}, {325.f, 800.f}};
+    for (int i = 0; i < 5; ++i) {
+        if (i % 2 == 0)
+            level->spawnEnemy();
+        else
+            level->spawnAllied();
+        level->agents.back()->sprite.setPosition(kTopLefts[i]);
+    }
+    ASSERT_EQ(level->agents.size(), 5u);
     window.clear(sf::Color::Black);
     level->draw(window);
     window.display();
     const sf::Image shot = window.getTexture().copyToImage();
-    const sf::Vector2f centre = level->agents[0]->sprite.getPosition() + kAimOffset;
-    EXPECT_EQ(shot.getPixel(static_cast<unsigned>(centre.x), static_cast<unsigned>(centre.y)),
-              sf::Color::Red);
+    for (std::size_t i = 0; i < level->agents.size(); ++i) {
+        const sf::Vector2f centre = level->agents[i]->sprite.getPosition() + kAimOffset;
+        const sf::Color expected = i % 2 == 0 ? sf::Color::Red : sf::Color::Blue;
+        EXPECT_EQ(shot.getPixel(static_cast<unsigned>(centre.x), static_cast<unsigned>(centre.y)),
+                  expected)
+            << "target " << i + 1 << " of 5 (" << (i % 2 == 0 ? "an enemy" : "an ally")
+            << ") is not drawn";
+    }
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 # Sourced by the scripts that set up Wine for the tests.
 
-# Wine in the prefix $1, kept quiet: no debug output, no .NET or web engine installers, no
-# desktop menu entries for the prefix.
+# Wine in the prefix $1, kept quiet as quiet_wine.env says.
 quiet_wine() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export WINEPREFIX=$1
+    local pair
+    while IFS= read -r pair; do
+        [[ -z "$pair" || "$pair" == "#"* ]] || export "${pair?}"
+    done < "$(dirname "${BASH_SOURCE[0]}")/quiet_wine.env"
 }
 
 # Windows drawn, framed and placed by Wine itself, as Windows does: left to a window manager that

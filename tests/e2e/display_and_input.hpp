@@ -1,0 +1,36 @@
+#pragma once
+
+// The X display and input: private X servers, windows on them, the pointer and buttons. The
+// game's own window is driven through GameProcess (processes.hpp), whose members for it are
+// defined in display_and_input.cpp.
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <SFML/Graphics/Rect.hpp>
+
+// A private Xvfb server for one test, so games of different tests never share a screen.
+class XServer {
+public:
+    // `depth` is the screen's colour depth in bits; `extraArgs` go to Xvfb as they are (for
+    // example "-extension", "GLX" for a server without OpenGL).
+    explicit XServer(unsigned width = 1920, unsigned height = 1080, unsigned depth = 24,
+                     const std::vector<std::string>& extraArgs = {});
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Says, as a window manager with a task bar or panels would, which part of the screen
+    // windows may take (_NET_WORKAREA).
+    void publishWorkArea(const sf::IntRect& area);
+
+    std::string display; // ":N"
+
+private:
+    pid_t pid = -1;
+};
+
+// True when a window whose name starts with `name` shows on `display`.
+bool windowShows(const std::string& display, const std::string& name);
