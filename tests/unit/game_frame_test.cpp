@@ -336,6 +336,7 @@ const Setup kLastLifeAboutToGoAndEnemyOnSlot5 = [](Game& game, PlayObjects& play
     addEnemyOn(play, 5);
 };
 
+const Setup kNoTargets = [](Game&, PlayObjects& play) { play.level.agents.clear(); };
 // One enemy alone on the field, on slot 6.
 const Setup kOnlyEnemyOnSlot6 = [](Game&, PlayObjects& play) {
     play.level.agents.clear();
@@ -506,11 +507,18 @@ const Scenario kScenarios[] = {
              .roundMusicAtLeast(10.f),
          after(0.9f).spawns(0),
          after(0.2f).spawns(1),
-         // The pace and the backgrounds keep to the round's own time.
-         atRoundTime(Threshold::Lv2, -kFrameTime).over(Background::First).spawns(1),
-         atRoundTime(Threshold::Lv2, sf::seconds(0.1f)).over(Background::Second).spawns(0),
-         after(1.6f).spawns(1),
-         after(1.6f).spawns(1),
+         // The pace and the backgrounds keep to the round's own time. The field is cleared
+         // before each step, so no escape ends the round whatever the coin flips were.
+         atRoundTime(Threshold::Lv2, -kFrameTime)
+             .with(kNoTargets)
+             .over(Background::First)
+             .spawns(1),
+         atRoundTime(Threshold::Lv2, sf::seconds(0.1f))
+             .with(kNoTargets)
+             .over(Background::Second)
+             .spawns(0),
+         after(1.6f).with(kNoTargets).spawns(1),
+         after(1.6f).with(kNoTargets).spawns(1).shows(Screen::Playing),
      }},
     {"HidingTheWindowPausesTheRoundOnlyWhilePlaying",
      {
