@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config dpkg-dev
-    libsfml-dev libopenal-dev libx11-dev libxtst-dev libxfixes-dev libgl-dev
+    libsfml-dev libopenal-dev libx11-dev libxrandr-dev libxtst-dev libxfixes-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool sox fonts-dejavu-core
     # the Debian package test: lintian, desktop entry, AppStream metadata, manual page

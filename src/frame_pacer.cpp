@@ -1,6 +1,7 @@
 #include "frame_pacer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -8,14 +9,7 @@
 
 namespace {
 
-constexpr long long kNanosPerSecond = 1'000'000'000;
-
-// Whole frames measured from the anchor in integer nanoseconds, so 10,000 frames are still due
-// at exactly 10,000 / 60 s: the rhythm never drifts by rounding.
-FramePacer::Duration framesToDuration(long long frames) {
-    return FramePacer::Duration((frames * kNanosPerSecond + FramePacer::kFramesPerSecond / 2) /
-                                FramePacer::kFramesPerSecond);
-}
+constexpr double kNanosPerSecond = 1e9;
 
 // One step of the final wait. It keeps the core: yielding it hands the core to whatever else
 // is ready there for a whole time slice of the scheduler (milliseconds), even with another
@@ -38,7 +32,52 @@ FramePacer::FramePacer() : FramePacer(realTiming()) {}
 
 FramePacer::FramePacer(Timing timing) : timing(std::move(timing)) {}
 
-FramePacer::TimePoint FramePacer::deadline() const { return anchor + framesToDuration(frameIndex); }
+int FramePacer::swapIntervalFor(double refreshHz) {
+    if (!(refreshHz > 0))
+        return 0;
+    const double multiple = std::round(refreshHz / kFramesPerSecond);
+    if (multiple < 1 || std::fabs(refreshHz - multiple * kFramesPerSecond) >
+                            multiple * kFramesPerSecond * kMultipleTolerance)
+        return 0;
+    return static_cast<int>(multiple);
+}
+
+void FramePacer::setScreen(double refreshHz, int interval) {
+    const Duration refresh(refreshHz > 0 ? std::llround(kNanosPerSecond / refreshHz) : 0);
+    const bool plausible = refresh >= kShortestRefresh && refresh <= kLongestRefresh;
+    refreshPeriod = plausible ? refresh : Duration::zero();
+    swapInterval = plausible ? std::max(interval, 0) : 0;
+    framesPerSecond = swapInterval > 0 ? refreshHz / swapInterval : kFramesPerSecond;
+}
+
+// Whole frames measured from the anchor in nanoseconds, rounded once, so 10,000 frames are still
+// due at exactly 10,000 periods: the rhythm never drifts by rounding.
+FramePacer::Duration FramePacer::period() const {
+    return Duration(std::llround(kNanosPerSecond / framesPerSecond));
+}
+
+FramePacer::TimePoint FramePacer::due() const {
+    return anchor + Duration(std::llround(static_cast<double>(frameIndex) * kNanosPerSecond /
+                                          framesPerSecond));
+}
+
+FramePacer::TimePoint FramePacer::deadline() const { return waits ? refreshNear(due()) : due(); }
+
+// The refresh nearest `when` on the screen's beat, and never the one last seen or an earlier one.
+FramePacer::TimePoint FramePacer::refreshNear(TimePoint when) const {
+    const long long r = refreshPeriod.count();
+    const long long offset = (when - lastRefresh).count();
+    const long long refreshes = offset > 0 ? (offset + r / 2) / r : 0;
+    return lastRefresh + Duration(std::max(refreshes, 1LL) * r);
+}
+
+bool FramePacer::wholeRefreshesApart(TimePoint a, TimePoint b) const {
+    const Duration apart = a < b ? b - a : a - b;
+    if (apart < refreshPeriod - kRefreshJitter)
+        return false;
+    const Duration off = apart % refreshPeriod;
+    return std::min(off, refreshPeriod - off) <= kRefreshJitter;
+}
 
 void FramePacer::History::add(Duration cost) {
     costs[next] = cost;
@@ -58,21 +97,55 @@ FramePacer::Duration FramePacer::History::cheapest() const {
     return *std::min_element(costs.begin(), costs.begin() + count);
 }
 
+// The most a frame can take: a period, or where presents wait, all the time from the refresh that
+// showed the last frame to its own (two refreshes of 100 Hz for a 60 Hz frame, say).
+FramePacer::Duration FramePacer::room() const {
+    return waits ? std::max(period(), deadline() - lastRefresh) : period();
+}
+
 // The dearest recent frame, so a frame that costs a little more than the last still fits.
 FramePacer::Duration FramePacer::inputLead() const {
-    const Duration period = framesToDuration(1);
+    const Duration whole = room();
     if (late.count == 0)
-        return period;
-    return std::min(late.dearest() + kLeadMargin, period);
+        return whole;
+    return std::min(late.dearest() + kLeadMargin, whole);
 }
 
 FramePacer::Duration FramePacer::lead() const {
-    const Duration period = framesToDuration(1);
+    const Duration whole = room();
     if (late.count == 0)
-        return period;
+        return whole;
     const Duration before = early.dearest();
     return std::min(inputLead() + (before > Duration::zero() ? before + kEarlyMargin : before),
-                    period);
+                    whole);
+}
+
+void FramePacer::learnScreen(const std::function<void()>& present) {
+    std::array<TimePoint, 3> returned;
+    for (TimePoint& at : returned) {
+        present();
+        at = timing.now();
+    }
+    if (!enabled)
+        return;
+    // Presents that wait for the refresh return a whole refresh (or swap interval) apart, however
+    // quickly they follow each other; those that do not, as quickly as they can.
+    const Duration first = returned[1] - returned[0];
+    const Duration second = returned[2] - returned[1];
+    const Duration step = (returned[2] - returned[0]) / 2;
+    if (std::chrono::abs(first - second) > kRefreshJitter || step < kShortestRefresh ||
+        step > kLongestRefresh) {
+        stopWaiting();
+        return;
+    }
+    // Where the system did not tell the rate, or told one the presents do not keep, the presents
+    // tell it.
+    if (refreshPeriod == Duration::zero() || !wholeRefreshesApart(returned[0], returned[2]))
+        refreshPeriod = step;
+    waits = true;
+    lastRefresh = returned[2];
+    presents = History{};
+    longPresent = false;
 }
 
 void FramePacer::waitForFrameStart() {
@@ -112,12 +185,22 @@ void FramePacer::waitForDeadline() {
         early.add(Duration::zero());
     late.add(drawn - inputStart);
 
+    presentedToWait = waits;
+    if (waits) {
+        // Presented within the half refresh before its refresh, the frame is shown on it: the
+        // present waits for it, and no sooner refresh is left. Whether the frame made it is told
+        // by when the present returns.
+        presentTarget = deadline();
+        waitUntil(presentTarget - refreshPeriod / 2, false);
+        presentStart = timing.now();
+        return;
+    }
     const TimePoint due = deadline();
     waitUntil(due, true);
     const TimePoint presented = timing.now();
     presentStart = presented;
     if (presented - due > kLateTolerance)
-        startRhythm(presented); // missed: the next frame is due a whole period after this one
+        restartRhythm(presented); // missed: the next frame is due a whole period after this one
     else
         ++frameIndex;
 }
@@ -125,11 +208,66 @@ void FramePacer::waitForDeadline() {
 void FramePacer::shown() {
     if (!enabled || !started)
         return;
-    const Duration took = timing.now() - presentStart;
+    const TimePoint returned = timing.now();
+    const Duration took = returned - presentStart;
+    if (presentedToWait) {
+        const Duration slack = refreshPeriod / 4;
+        if (returned < presentTarget - slack) {
+            // Back before its refresh: the presents no longer wait. The frame keeps its place in
+            // the rhythm, which goes on on the clock.
+            stopWaiting();
+            presents.add(took);
+            ++frameIndex;
+            return;
+        }
+        lastRefresh = returned; // the present ended at a refresh
+        if (returned > presentTarget + slack) {
+            // Shown after the refresh it was meant for: the next frame is due a whole period
+            // after this one.
+            restartRhythm(returned);
+        } else if (swapInterval > 0) {
+            // The screen paces the frames: the next is due the swap interval's refreshes later.
+            anchor = returned;
+            frameIndex = 1;
+        } else {
+            ++frameIndex;
+        }
+        return;
+    }
     presents.add(took);
+    if (refreshPeriod > Duration::zero()) {
+        // A long present may have waited for a refresh; the rhythm keeps its time.
+        watchForWaits(returned, took);
+        return;
+    }
+    // A present that took much longer than the recent quickest reached the screen late; the
+    // rhythm then counts from when it did, so the next frame does not follow it too soon.
     const Duration delay = took - presents.cheapest();
     if (delay > kLateTolerance)
-        startRhythm(presentStart + delay);
+        restartRhythm(presentStart + delay);
+}
+
+// Two long presents in a row that returned a whole number of refreshes apart both waited for a
+// refresh: from now on the frames are presented to wait for theirs.
+void FramePacer::watchForWaits(TimePoint returned, Duration took) {
+    if (took - presents.cheapest() <= kLateTolerance) {
+        longPresent = false;
+        return;
+    }
+    if (longPresent && wholeRefreshesApart(longPresentReturned, returned)) {
+        waits = true;
+        lastRefresh = returned;
+        longPresent = false;
+        return;
+    }
+    longPresent = true;
+    longPresentReturned = returned;
+}
+
+void FramePacer::stopWaiting() {
+    waits = false;
+    longPresent = false;
+    presents = History{};
 }
 
 void FramePacer::waitUntil(TimePoint when, bool precise) {
@@ -147,4 +285,9 @@ void FramePacer::waitUntil(TimePoint when, bool precise) {
 void FramePacer::startRhythm(TimePoint presented) {
     anchor = presented;
     frameIndex = 1;
+}
+
+void FramePacer::restartRhythm(TimePoint presented) {
+    ++restartCount;
+    startRhythm(presented);
 }
