@@ -42,12 +42,12 @@ int FramePacer::swapIntervalFor(double refreshHz) {
     return static_cast<int>(multiple);
 }
 
-void FramePacer::setScreen(double refreshHz, int interval) {
+void FramePacer::setScreen(double refreshHz, int swapInterval) {
     const Duration refresh(refreshHz > 0 ? std::llround(kNanosPerSecond / refreshHz) : 0);
     const bool plausible = refresh >= kShortestRefresh && refresh <= kLongestRefresh;
     refreshPeriod = plausible ? refresh : Duration::zero();
-    swapInterval = plausible ? std::max(interval, 0) : 0;
-    framesPerSecond = swapInterval > 0 ? refreshHz / swapInterval : kFramesPerSecond;
+    interval = plausible ? std::max(swapInterval, 0) : 0;
+    framesPerSecond = interval > 0 ? refreshHz / interval : kFramesPerSecond;
 }
 
 // Whole frames measured from the anchor in nanoseconds, rounded once, so 10,000 frames are still
@@ -63,12 +63,14 @@ FramePacer::TimePoint FramePacer::due() const {
 
 FramePacer::TimePoint FramePacer::deadline() const { return waits ? refreshNear(due()) : due(); }
 
-// The refresh nearest `when` on the screen's beat, and never the one last seen or an earlier one.
+// The refresh nearest `when` on the screen's beat, and no sooner than the whole refreshes of a
+// period after the one last seen: a frame stays on screen for at least those.
 FramePacer::TimePoint FramePacer::refreshNear(TimePoint when) const {
     const long long r = refreshPeriod.count();
     const long long offset = (when - lastRefresh).count();
     const long long refreshes = offset > 0 ? (offset + r / 2) / r : 0;
-    return lastRefresh + Duration(std::max(refreshes, 1LL) * r);
+    const long long fewest = std::max(1LL, period().count() / r);
+    return lastRefresh + Duration(std::max(refreshes, fewest) * r);
 }
 
 bool FramePacer::wholeRefreshesApart(TimePoint a, TimePoint b) const {
@@ -199,7 +201,11 @@ void FramePacer::waitForDeadline() {
     waitUntil(due, true);
     const TimePoint presented = timing.now();
     presentStart = presented;
-    if (presented - due > kLateTolerance)
+    // After a present that may have waited for a refresh, the frame may start up to a refresh
+    // late and still be shown on the refresh after its due time.
+    const Duration tolerance =
+        longPresent ? std::max(kLateTolerance, refreshPeriod) : kLateTolerance;
+    if (presented - due > tolerance)
         restartRhythm(presented); // missed: the next frame is due a whole period after this one
     else
         ++frameIndex;
@@ -211,8 +217,9 @@ void FramePacer::shown() {
     const TimePoint returned = timing.now();
     const Duration took = returned - presentStart;
     if (presentedToWait) {
-        const Duration slack = refreshPeriod / 4;
-        if (returned < presentTarget - slack) {
+        // A present that waited returns at its refresh, or after it when it missed it; one that
+        // returns sooner did not wait (even when it was presented late, close to its refresh).
+        if (returned < presentTarget - kRefreshJitter) {
             // Back before its refresh: the presents no longer wait. The frame keeps its place in
             // the rhythm, which goes on on the clock.
             stopWaiting();
@@ -221,11 +228,11 @@ void FramePacer::shown() {
             return;
         }
         lastRefresh = returned; // the present ended at a refresh
-        if (returned > presentTarget + slack) {
+        if (returned > presentTarget + refreshPeriod / 4) {
             // Shown after the refresh it was meant for: the next frame is due a whole period
             // after this one.
             restartRhythm(returned);
-        } else if (swapInterval > 0) {
+        } else if (interval > 0) {
             // The screen paces the frames: the next is due the swap interval's refreshes later.
             anchor = returned;
             frameIndex = 1;

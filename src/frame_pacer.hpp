@@ -112,6 +112,8 @@ public:
 
     // Whether the presents are seen to wait for the screen's refresh.
     bool presentsWait() const { return waits; }
+    // The swap interval the game set, as told by setScreen().
+    int swapInterval() const { return interval; }
     // The screen's refresh, as told or measured; zero while unknown.
     Duration refresh() const { return refreshPeriod; }
     // How many times the rhythm has started again after a frame missed its time.
@@ -136,7 +138,7 @@ private:
     bool enabled = true;
     bool started = false;
     double framesPerSecond = kFramesPerSecond;
-    int swapInterval = 0;
+    int interval = 0;
     Duration refreshPeriod{0}; // zero: unknown
     TimePoint anchor;          // a presented deadline that the rhythm counts from
     long long frameIndex{0};   // the frame in progress is due at anchor + frameIndex periods

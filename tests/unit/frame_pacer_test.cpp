@@ -358,7 +358,8 @@ struct ScreenCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const ScreenCase& c) {
-    return out << c.millihertz / 1000.0 << " Hz, " << syncName(c.sync);
+    return out << c.millihertz / 1000 << "." << c.millihertz % 1000 / 10 << " Hz, "
+               << syncName(c.sync);
 }
 
 std::vector<ScreenCase> everyScreen() {
@@ -413,8 +414,9 @@ TEST(FramePacerScreen, SixtyFramesASecondOnEveryScreenEachShownForItsShareOfRefr
             if (i > 0)
                 worstInput = std::max(worstInput, frames[i].returned - frames[i].input);
         }
-        EXPECT_LE(worstDrift, refresh + kSpinStep);
-        EXPECT_LE(worstInput, kCost + FramePacer::kLeadMargin + kSpinStep);
+        EXPECT_LE(worstDrift.count(), (refresh + kSpinStep).count()) << "ns from the due time";
+        EXPECT_LE(worstInput.count(), (kCost + FramePacer::kLeadMargin + kSpinStep).count())
+            << "ns from the input to the frame on screen";
     }
 }
 
@@ -433,15 +435,61 @@ TEST(FramePacerScreen, FramesDearerThanAPeriodLandOnTheFirstRefreshTheyCan) {
             const ShownFrame& frame = frames[i];
             SCOPED_TRACE(::testing::Message() << "frame " << i);
             // Drawn once the last present returned, and presented as soon as it was drawn.
-            ASSERT_EQ(frame.drawn - frames[i - 1].returned, kEarly + kCost);
-            ASSERT_EQ(frame.presented, frame.drawn);
+            ASSERT_EQ((frame.drawn - frames[i - 1].returned).count(), (kEarly + kCost).count())
+                << "ns from the last present to this frame drawn";
+            ASSERT_EQ((frame.presented - frame.drawn).count(), 0) << "ns waited once drawn";
             if (!game.screen.waits())
                 continue;
-            ASSERT_EQ(frame.returned, game.screen.refreshAt(frame.refresh)) << "not on a refresh";
+            ASSERT_EQ((frame.returned - game.screen.refreshAt(frame.refresh)).count(), 0)
+                << "ns from the refresh showing it";
             const long long apart = frame.refresh - frames[i - 1].refresh;
             const long long drawing =
                 ((kEarly + kCost).count() * 1000 + refreshNs * 1000 - 1) / (refreshNs * 1000);
-            ASSERT_EQ(apart, std::max<long long>(drawing, std::max(game.screen.interval, 1)));
+            ASSERT_EQ(apart, std::max<long long>(drawing, std::max(game.screen.interval, 1)))
+                << "refreshes after the last frame";
+        }
+    }
+}
+
+// A driver may start or stop forcing sync while the game runs (a setting changed, the window moved
+// to another screen): the pacer follows from when the presents return, without a restart.
+TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRuns) {
+    struct Case {
+        const char* what;
+        long long millihertz;
+        Sync before, after;
+        bool waitsAfter;
+    };
+    const Case cases[] = {
+        {"75 Hz, sync forced on", 75'000, Sync::ByGame, Sync::Forced, true},
+        {"144 Hz, sync forced on", 144'000, Sync::Off, Sync::Forced, true},
+        {"60 Hz, sync forced off", 60'000, Sync::ByGame, Sync::Off, false},
+        {"120 Hz, sync forced off", 120'000, Sync::Forced, Sync::Off, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenGame game(c.millihertz, c.before);
+        game.play(5s, 2ms, 5ms);
+        game.screen.sync = c.after;
+        game.play(1s, 2ms, 5ms);
+        const std::vector<ShownFrame> frames = game.play(10s, 2ms, 5ms);
+        EXPECT_EQ(game.pacer.presentsWait(), c.waitsAfter);
+        EXPECT_EQ(game.pacer.restarts(), 0);
+        EXPECT_NEAR(static_cast<double>(frames.size()), 600, 1.5);
+        const double perFrame = c.millihertz / 60'000.0;
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            // Where presents do not wait, a frame's first refresh is where its present tears it.
+            if (c.waitsAfter) {
+                const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
+                ASSERT_GE(refreshes, std::floor(perFrame)) << "frame " << i;
+                ASSERT_LE(refreshes, std::ceil(perFrame)) << "frame " << i;
+            } else {
+                ASSERT_LE(std::chrono::abs(frames[i].presented - frames[i - 1].presented -
+                                           game.pacer.period())
+                              .count(),
+                          kSpinStep.count())
+                    << "frame " << i << ": ns off the period";
+            }
         }
     }
 }
