@@ -606,6 +606,7 @@ struct ScreenFigures {
     std::vector<double> clicks;        // hits, press to the swap showing them
     int interval = 0, waits = 0, restarts = 0;
     double period = 0, cpu = 0;
+    double loadBefore = 0, loadAfter = 0; // the 1-minute load average around the session
     bool done = false;
 };
 
@@ -617,6 +618,7 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
                    " PEBBLENOOK_SCREEN_SYNC=" + row.sync + " ";
     command += std::string("'") + self + "' --session new screen 2>/dev/null";
     ScreenFigures f;
+    f.loadBefore = loadAverage();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return f;
@@ -652,6 +654,7 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
             f.done = true;
         }
     }
+    f.loadAfter = loadAverage();
     if (pclose(pipe) != 0 || !f.done)
         std::fprintf(stderr, "pacing_bench: the session on %s (%s) failed\n", row.what, row.sync);
     return f;
@@ -674,8 +677,8 @@ int screens(double playSeconds) {
     std::printf("| screen | sync | swap interval the game set | presents wait | frames | fps "
                 "| intervals within +-1 ms of the period | period ms | on screen for (refreshes: "
                 "share of frames) | frames on screen for their share | click to screen median / "
-                "p95 ms (hits) | rhythm restarts | main thread CPU ms per frame |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "p95 ms (hits) | rhythm restarts | main thread CPU ms per frame | load (1 min) |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const ScreenRow& row : rows) {
         const ScreenFigures f = runScreenSession(self, row, playSeconds);
         double total = 0;
@@ -711,11 +714,12 @@ int screens(double playSeconds) {
         if (frames > 0)
             std::snprintf(keep, sizeof keep, "%.1f %%", 100.0 * keeping / frames);
         std::printf("| %s | %s | %d | %s | %zu | %.2f | %.1f %% | %.3f | %s | %s | %.1f / %.1f "
-                    "(%zu) | %d | %.2f |\n",
+                    "(%zu) | %d | %.2f | %.1f-%.1f |\n",
                     row.what, sync, f.interval, f.waits ? "yes" : "no", f.intervals.size(),
                     1000.0 * f.intervals.size() / total, 100.0 * within / f.intervals.size(),
                     f.period, shares.empty() ? "-" : shares.c_str(), keep, median(f.clicks),
-                    percentile(f.clicks, 0.95), f.clicks.size(), f.restarts, f.cpu);
+                    percentile(f.clicks, 0.95), f.clicks.size(), f.restarts, f.cpu,
+                    std::min(f.loadBefore, f.loadAfter), std::max(f.loadBefore, f.loadAfter));
         std::fflush(stdout);
     }
     return 0;

@@ -46,6 +46,7 @@ void FramePacer::setScreen(double refreshHz, int swapInterval) {
     const Duration refresh(refreshHz > 0 ? std::llround(kNanosPerSecond / refreshHz) : 0);
     const bool plausible = refresh >= kShortestRefresh && refresh <= kLongestRefresh;
     refreshPeriod = plausible ? refresh : Duration::zero();
+    refreshTold = plausible;
     interval = plausible ? std::max(swapInterval, 0) : 0;
     framesPerSecond = interval > 0 ? refreshHz / interval : kFramesPerSecond;
 }
@@ -272,6 +273,9 @@ void FramePacer::watchForWaits(TimePoint returned, Duration took) {
 }
 
 void FramePacer::stopWaiting() {
+    // A refresh the presents told is forgotten once they no longer wait: it may have been none.
+    if (!refreshTold)
+        refreshPeriod = Duration::zero();
     waits = false;
     longPresent = false;
     presents = History{};

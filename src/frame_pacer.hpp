@@ -140,6 +140,7 @@ private:
     double framesPerSecond = kFramesPerSecond;
     int interval = 0;
     Duration refreshPeriod{0}; // zero: unknown
+    bool refreshTold = false;  // by the system, rather than measured from the presents
     TimePoint anchor;          // a presented deadline that the rhythm counts from
     long long frameIndex{0};   // the frame in progress is due at anchor + frameIndex periods
     TimePoint frameStart;
