@@ -218,24 +218,35 @@ void FramePacer::shown() {
     const TimePoint returned = timing.now();
     const Duration took = returned - presentStart;
     if (presentedToWait) {
-        // A present that waited returns at its refresh, or after it when it missed it; one that
-        // returns sooner did not wait (even when it was presented late, close to its refresh).
-        if (returned < presentTarget - kRefreshJitter) {
-            // Back before its refresh: the presents no longer wait. The frame keeps its place in
-            // the rhythm, which goes on on the clock.
-            stopWaiting();
+        // A present that waited returns at its refresh (a little after, as the system wakes the
+        // thread), or at a later one when the frame missed it. One that returns clearly sooner,
+        // twice in a row, did not wait: the presents no longer wait, and the rhythm goes on on
+        // the clock, the frame keeping its place in it.
+        const Duration off = returned - presentTarget;
+        if (off < -std::max(kRefreshJitter, refreshPeriod / 8)) {
             presents.add(took);
             ++frameIndex;
+            if (returnedEarly)
+                stopWaiting();
+            returnedEarly = true;
             return;
         }
-        lastRefresh = returned; // the present ended at a refresh
-        if (returned > presentTarget + refreshPeriod / 4) {
+        returnedEarly = false;
+        // The refresh it returned at. The screen's beat follows the returns that come soonest
+        // after their refresh: a return moves it earlier by up to the jitter, later by an eighth
+        // of that, so the system's late wake-ups barely move it and a drift is still followed.
+        const long long refreshesLate = (off + refreshPeriod / 2) / refreshPeriod;
+        const TimePoint refresh = presentTarget + refreshPeriod * refreshesLate;
+        lastRefresh = refresh + std::clamp(returned - refresh, -kRefreshJitter, kRefreshJitter / 8);
+        if (refreshesLate > 0) {
             // Shown after the refresh it was meant for: the next frame is due a whole period
-            // after this one.
-            restartRhythm(returned);
-        } else if (interval > 0) {
+            // after the refresh that showed this one.
+            restartRhythm(lastRefresh);
+            return;
+        }
+        if (interval > 0) {
             // The screen paces the frames: the next is due the swap interval's refreshes later.
-            anchor = returned;
+            anchor = lastRefresh;
             frameIndex = 1;
         } else {
             ++frameIndex;
@@ -273,6 +284,7 @@ void FramePacer::watchForWaits(TimePoint returned, Duration took) {
 }
 
 void FramePacer::stopWaiting() {
+    returnedEarly = false;
     // A refresh the presents told is forgotten once they no longer wait: it may have been none.
     if (!refreshTold)
         refreshPeriod = Duration::zero();

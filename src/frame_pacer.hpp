@@ -19,17 +19,17 @@
 // Where presents wait for the refresh (the game set a swap interval, or the driver forces sync),
 // the deadline is the refresh the frame is meant for: the refresh nearest its due time. The frame
 // is presented within the half refresh before it and the present's wait ends at it. Waiting for a
-// refresh is not lateness: a frame is late only when its present returns after the refresh it
-// was meant for, and only then does the rhythm start again, from that refresh. With a swap
+// refresh is not lateness: a frame is late only when its present returns at a refresh after the
+// one it was meant for, and only then does the rhythm start again, from that refresh. With a swap
 // interval (a screen of a whole multiple of 60 Hz) the frames follow the screen: each is due the
 // interval's refreshes after the last one shown, so a 59.94 Hz screen gets 59.94 frames a second,
 // each shown once. Elsewhere the frames keep the 60 Hz clock and each is shown on the refresh
 // nearest its due time, never half a refresh from it.
 //
 // The pacer learns whether presents wait, and when the screen refreshes, from when they return:
-// learnScreen() presents a frame three times in a row before the first; later, presents that
-// return before their refresh mean they no longer wait, and two long ones a whole number of
-// refreshes apart mean they have started to.
+// learnScreen() presents a frame three times in a row before the first; later, two presents in a
+// row that return before their refresh mean they no longer wait, and two long ones a whole number
+// of refreshes apart mean they have started to.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -154,6 +154,7 @@ private:
     // The frame in hand: whether it was presented to wait for its refresh, and which one.
     bool presentedToWait = false;
     TimePoint presentTarget;
+    bool returnedEarly = false; // the last frame presented to wait came back before its refresh
     // A present that took long while the presents were not known to wait, and when it returned.
     bool longPresent = false;
     TimePoint longPresentReturned;

@@ -275,6 +275,8 @@ struct FakeScreen {
     TimePoint origin;
     int interval = 0; // the swap interval the game set
     long long lastShown = -1000;
+    Duration mostWakeUp{0}; // a present that waits returns up to this much after its refresh
+    std::uint32_t seed = 2024;
 
     TimePoint refreshAt(long long n) const {
         return origin + Duration((n * 1'000'000'000'000LL + millihertz / 2) / millihertz);
@@ -296,6 +298,10 @@ struct FakeScreen {
         if (waits()) {
             n = std::max(n, lastShown + std::max(interval, 1));
             time.now = refreshAt(n);
+            if (mostWakeUp > Duration::zero()) {
+                seed = seed * 1664525u + 1013904223u;
+                time.now += Duration(seed % mostWakeUp.count());
+            }
         }
         lastShown = n;
         return n;
@@ -434,9 +440,11 @@ TEST(FramePacerScreen, FramesDearerThanAPeriodLandOnTheFirstRefreshTheyCan) {
         for (std::size_t i = 2; i < frames.size(); ++i) {
             const ShownFrame& frame = frames[i];
             SCOPED_TRACE(::testing::Message() << "frame " << i);
-            // Drawn once the last present returned, and presented as soon as it was drawn.
-            ASSERT_EQ((frame.drawn - frames[i - 1].returned).count(), (kEarly + kCost).count())
-                << "ns from the last present to this frame drawn";
+            // Drawn once the last present returned, and presented as soon as it was drawn (to
+            // the nanosecond by which the pacer's refresh is rounded).
+            ASSERT_LE(
+                std::chrono::abs(frame.drawn - frames[i - 1].returned - kEarly - kCost).count(), 10)
+                << "ns from the last present to this frame drawn, beyond its cost";
             ASSERT_EQ((frame.presented - frame.drawn).count(), 0) << "ns waited once drawn";
             if (!game.screen.waits())
                 continue;
@@ -490,6 +498,32 @@ TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRun
                           kSpinStep.count())
                     << "frame " << i << ": ns off the period";
             }
+        }
+    }
+}
+
+// The system wakes a thread whose present waited a little after the refresh, by a different
+// amount each time: that is not lateness, and the presents still count as waiting.
+TEST(FramePacerScreen, APresentThatWakesLateAfterItsRefreshIsStillOnTime) {
+    const ScreenCase cases[] = {{60'000, Sync::ByGame},  {59'940, Sync::ByGame},
+                                {120'000, Sync::ByGame}, {240'000, Sync::ByGame},
+                                {75'000, Sync::Forced},  {144'000, Sync::Forced},
+                                {165'000, Sync::Forced}};
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c);
+        ScreenGame game(c.millihertz, c.sync);
+        game.screen.mostWakeUp = 800us;
+        const std::vector<ShownFrame> frames = game.play(20s, 2ms, 5ms);
+        const int interval = game.screen.interval;
+        const double hz = c.millihertz / 1000.0;
+        EXPECT_TRUE(game.pacer.presentsWait());
+        EXPECT_EQ(game.pacer.restarts(), 0);
+        EXPECT_NEAR(static_cast<double>(frames.size()), 20 * (interval > 0 ? hz / interval : 60.0),
+                    1.5);
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
+            ASSERT_GE(refreshes, interval > 0 ? interval : std::floor(hz / 60)) << "frame " << i;
+            ASSERT_LE(refreshes, interval > 0 ? interval : std::ceil(hz / 60)) << "frame " << i;
         }
     }
 }
