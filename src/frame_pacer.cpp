@@ -148,7 +148,7 @@ void FramePacer::learnScreen(const std::function<void()>& present) {
     waits = true;
     lastRefresh = returned[2];
     presents = History{};
-    longPresent = false;
+    longPresents = 0;
 }
 
 void FramePacer::waitForFrameStart() {
@@ -205,7 +205,7 @@ void FramePacer::waitForDeadline() {
     // After a present that may have waited for a refresh, the frame may start up to a refresh
     // late and still be shown on the refresh after its due time.
     const Duration tolerance =
-        longPresent ? std::max(kLateTolerance, refreshPeriod) : kLateTolerance;
+        longPresents > 0 ? std::max(kLateTolerance, refreshPeriod) : kLateTolerance;
     if (presented - due > tolerance)
         restartRhythm(presented); // missed: the next frame is due a whole period after this one
     else
@@ -266,21 +266,20 @@ void FramePacer::shown() {
         restartRhythm(presentStart + delay);
 }
 
-// Two long presents in a row that returned a whole number of refreshes apart both waited for a
-// refresh: from now on the frames are presented to wait for theirs.
+// Long presents that returned whole refreshes apart, three of them with no other long one between,
+// waited for a refresh (a present that was slow for another reason fits the beat only by chance):
+// from now on the frames are presented to wait for theirs.
 void FramePacer::watchForWaits(TimePoint returned, Duration took) {
-    if (took - presents.cheapest() <= kLateTolerance) {
-        longPresent = false;
+    if (took - presents.cheapest() <= kLateTolerance)
         return;
-    }
-    if (longPresent && wholeRefreshesApart(longPresentReturned, returned)) {
+    const bool onBeat = longPresents > 0 && wholeRefreshesApart(longPresentReturned, returned);
+    longPresents = onBeat ? longPresents + 1 : 1;
+    longPresentReturned = returned;
+    if (longPresents >= kLongPresentsToWait) {
         waits = true;
         lastRefresh = returned;
-        longPresent = false;
-        return;
+        longPresents = 0;
     }
-    longPresent = true;
-    longPresentReturned = returned;
 }
 
 void FramePacer::stopWaiting() {
@@ -289,7 +288,7 @@ void FramePacer::stopWaiting() {
     if (!refreshTold)
         refreshPeriod = Duration::zero();
     waits = false;
-    longPresent = false;
+    longPresents = 0;
     presents = History{};
 }
 

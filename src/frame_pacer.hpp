@@ -28,8 +28,8 @@
 //
 // The pacer learns whether presents wait, and when the screen refreshes, from when they return:
 // learnScreen() presents a frame three times in a row before the first; later, two presents in a
-// row that return before their refresh mean they no longer wait, and two long ones a whole number
-// of refreshes apart mean they have started to.
+// row that return before their refresh mean they no longer wait, and three long ones whole
+// refreshes apart mean they have started to.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -70,6 +70,8 @@ public:
     // How far two presents' returns may lie from a whole number of refreshes apart and still
     // both be refreshes.
     static constexpr Duration kRefreshJitter = std::chrono::microseconds(250);
+    // How many long presents on the screen's beat tell that presents have started to wait.
+    static constexpr int kLongPresentsToWait = 3;
 
     FramePacer();
     explicit FramePacer(Timing timing);
@@ -155,8 +157,9 @@ private:
     bool presentedToWait = false;
     TimePoint presentTarget;
     bool returnedEarly = false; // the last frame presented to wait came back before its refresh
-    // A present that took long while the presents were not known to wait, and when it returned.
-    bool longPresent = false;
+    // Long presents on the screen's beat while the presents were not known to wait, and when the
+    // last returned.
+    int longPresents = 0;
     TimePoint longPresentReturned;
 
     // The costs of the recent frames' two parts, oldest overwritten first.

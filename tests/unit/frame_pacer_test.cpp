@@ -471,6 +471,7 @@ TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRun
     const Case cases[] = {
         {"75 Hz, sync forced on", 75'000, Sync::ByGame, Sync::Forced, true},
         {"144 Hz, sync forced on", 144'000, Sync::Off, Sync::Forced, true},
+        {"100 Hz, sync forced on", 100'000, Sync::ByGame, Sync::Forced, true},
         {"60 Hz, sync forced off", 60'000, Sync::ByGame, Sync::Off, false},
         {"120 Hz, sync forced off", 120'000, Sync::Forced, Sync::Off, false},
     };
