@@ -24,7 +24,7 @@
 // interval (a screen of a whole multiple of 60 Hz) the frames follow the screen: each is due the
 // interval's refreshes after the last one shown, so a 59.94 Hz screen gets 59.94 frames a second,
 // each shown once. Elsewhere the frames keep the 60 Hz clock and each is shown on the refresh
-// nearest its due time, never half a refresh from it.
+// nearest its due time, never more than a refresh from it.
 //
 // The pacer learns whether presents wait, and when the screen refreshes, from when they return:
 // learnScreen() presents a frame three times in a row before the first; later, two presents in a
