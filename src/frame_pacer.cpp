@@ -46,7 +46,6 @@ void FramePacer::setScreen(double refreshHz, int swapInterval) {
     const Duration refresh(refreshHz > 0 ? std::llround(kNanosPerSecond / refreshHz) : 0);
     const bool plausible = refresh >= kShortestRefresh && refresh <= kLongestRefresh;
     refreshPeriod = plausible ? refresh : Duration::zero();
-    refreshTold = plausible;
     interval = plausible ? std::max(swapInterval, 0) : 0;
     framesPerSecond = interval > 0 ? refreshHz / interval : kFramesPerSecond;
 }
@@ -133,18 +132,13 @@ void FramePacer::learnScreen(const std::function<void()>& present) {
         return;
     // Presents that wait for the refresh return a whole refresh (or swap interval) apart, however
     // quickly they follow each other; those that do not, as quickly as they can.
-    const Duration first = returned[1] - returned[0];
-    const Duration second = returned[2] - returned[1];
-    const Duration step = (returned[2] - returned[0]) / 2;
-    if (std::chrono::abs(first - second) > kRefreshJitter || step < kShortestRefresh ||
-        step > kLongestRefresh) {
+    // Where the system tells no rate (a virtual display), presents that are merely slow could
+    // pass for waiting ones: the pacer keeps its own clock there.
+    if (refreshPeriod == Duration::zero() || !wholeRefreshesApart(returned[0], returned[1]) ||
+        !wholeRefreshesApart(returned[1], returned[2])) {
         stopWaiting();
         return;
     }
-    // Where the system did not tell the rate, or told one the presents do not keep, the presents
-    // tell it.
-    if (refreshPeriod == Duration::zero() || !wholeRefreshesApart(returned[0], returned[2]))
-        refreshPeriod = step;
     waits = true;
     lastRefresh = returned[2];
     presents = History{};
@@ -284,9 +278,6 @@ void FramePacer::watchForWaits(TimePoint returned, Duration took) {
 
 void FramePacer::stopWaiting() {
     returnedEarly = false;
-    // A refresh the presents told is forgotten once they no longer wait: it may have been none.
-    if (!refreshTold)
-        refreshPeriod = Duration::zero();
     waits = false;
     longPresents = 0;
     presents = History{};

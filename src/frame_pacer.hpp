@@ -26,10 +26,12 @@
 // each shown once. Elsewhere the frames keep the 60 Hz clock and each is shown on the refresh
 // nearest its due time, never more than a refresh from it.
 //
-// The pacer learns whether presents wait, and when the screen refreshes, from when they return:
-// learnScreen() presents a frame three times in a row before the first; later, two presents in a
-// row that return before their refresh mean they no longer wait, and three long ones whole
-// refreshes apart mean they have started to.
+// The pacer learns whether presents wait, and when the screen refreshes, from when they return,
+// given the screen's rate: learnScreen() presents a frame three times in a row before the first;
+// later, two presents in a row that return before their refresh mean they no longer wait, and
+// three long ones whole refreshes apart mean they have started to. Where the system tells no rate
+// (a virtual display), the frames keep the 60 Hz clock, and a present that took much longer than
+// the recent quickest restarts the rhythm from when it returned.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -64,12 +66,12 @@ public:
     static constexpr Duration kEarlyMargin = std::chrono::microseconds(1000);
     // How many recent frames the cost estimate looks at (half a second).
     static constexpr std::size_t kCostHistory = 30;
-    // The refreshes the pacer believes in: screens of 24 to 500 Hz.
+    // The refreshes the pacer believes in: screens of 24 to 500 Hz; other rates count as unknown.
     static constexpr Duration kShortestRefresh = std::chrono::microseconds(2000);
     static constexpr Duration kLongestRefresh = std::chrono::microseconds(41'667);
     // How far two presents' returns may lie from a whole number of refreshes apart and still
     // both be refreshes.
-    static constexpr Duration kRefreshJitter = std::chrono::microseconds(250);
+    static constexpr Duration kRefreshJitter = std::chrono::microseconds(500);
     // How many long presents on the screen's beat tell that presents have started to wait.
     static constexpr int kLongPresentsToWait = 3;
 
@@ -116,7 +118,7 @@ public:
     bool presentsWait() const { return waits; }
     // The swap interval the game set, as told by setScreen().
     int swapInterval() const { return interval; }
-    // The screen's refresh, as told or measured; zero while unknown.
+    // The screen's refresh, as told by setScreen(); zero while unknown.
     Duration refresh() const { return refreshPeriod; }
     // How many times the rhythm has started again after a frame missed its time.
     int restarts() const { return restartCount; }
@@ -142,7 +144,6 @@ private:
     double framesPerSecond = kFramesPerSecond;
     int interval = 0;
     Duration refreshPeriod{0}; // zero: unknown
-    bool refreshTold = false;  // by the system, rather than measured from the presents
     TimePoint anchor;          // a presented deadline that the rhythm counts from
     long long frameIndex{0};   // the frame in progress is due at anchor + frameIndex periods
     TimePoint frameStart;
