@@ -17,7 +17,13 @@
 // passed; a later phase is reached by moving them on to just past 37.5 s or 75 s, as if the round
 // had lasted that long (every clock moves: the pace halves and overdue targets escape, as in play).
 //
+// With --screens it runs the game as it is on a simulated screen instead (libsimulated_screen,
+// preloaded into each session), for each rate and each way the screen's sync may be set, and
+// prints one table: frame intervals, how many refreshes each frame stays on screen, click to
+// screen, the pacer's restarts and the main thread's CPU per frame.
+//
 // Usage: pacing_bench [paced sessions per way] [limit-off sessions per way] [start clicks per way]
+//        pacing_bench --screens [seconds of play per screen]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,6 +42,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "game.hpp"
@@ -57,7 +64,6 @@ constexpr double kFreeSceneSeconds = 2.0;           // each scene of a limit-off
 constexpr int kManyLives = 1000;                    // so escapes never end the round before we want
 constexpr double kHitEverySeconds = 0.25;           // the bot aims at a target this often
 const sf::Time kClickReach = sf::milliseconds(150); // longer than a click takes to land
-const sf::Vector2i kStartButton{960, 540};
 const char* const kSceneNames[] = {"start screen", "playing, before 37.5 s",
                                    "playing, 37.5 to 75 s", "playing, after 75 s (overlay)",
                                    "game over"};
@@ -67,6 +73,7 @@ constexpr int kScenes = 5;
 
 struct Swap {
     Clock::time_point start, end;
+    long long refresh; // from which the frame shows, on a simulated screen; else -1
 };
 std::vector<Swap> swaps;
 
@@ -77,9 +84,12 @@ std::vector<Swap> swaps;
 extern "C" void glXSwapBuffers(Display* display, unsigned long drawable) {
     using Real = void (*)(Display*, unsigned long);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    // The simulated screen, when it is preloaded, tells the refresh that shows the frame.
+    static const auto shownRefresh =
+        reinterpret_cast<long long (*)()>(dlsym(RTLD_DEFAULT, "pebblenookScreenShownRefresh"));
     const Clock::time_point start = Clock::now();
     real(display, drawable);
-    swaps.push_back({start, Clock::now()});
+    swaps.push_back({start, Clock::now(), shownRefresh != nullptr ? shownRefresh() : -1});
 }
 
 namespace {
@@ -172,7 +182,16 @@ private:
 
 // ---- one session: a fresh game in one way, driven through the scenes ----
 
-enum class Kind { Paced, Free, Click };
+enum class Kind { Paced, Free, Click, Screen };
+
+constexpr double kScreenStartSeconds = 2.0; // the start screen of a session on a simulated screen
+
+// The CPU time the calling thread has used.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 struct Session {
     bool newWay;
@@ -187,6 +206,8 @@ struct Session {
     int scene = 0;
     std::size_t swapsSeen = 0;
     Clock::time_point lastSwapEnd;
+    long long lastRefresh = -1;
+    double screenPlaySeconds = 8.0;
 
     Session(bool newWay, Kind kind, Clock::time_point processStart)
         : newWay(newWay), kind(kind), processStart(processStart) {}
@@ -204,6 +225,7 @@ struct Session {
         if (swaps.size() > swapsSeen) {
             swapsSeen = swaps.size();
             lastSwapEnd = swaps.back().end;
+            lastRefresh = swaps.back().refresh;
         }
         return Ms(returned - called).count();
     }
@@ -214,7 +236,8 @@ struct Session {
         if (kind == Kind::Free)
             std::printf("cost %d %d %.3f\n", frameScene, first ? 1 : 0, cost);
         else
-            std::printf("swap %d %.3f\n", frameScene, Ms(lastSwapEnd - processStart).count());
+            std::printf("swap %d %.3f %lld\n", frameScene, Ms(lastSwapEnd - processStart).count(),
+                        lastRefresh);
     }
 
     void frame(bool first) { record(step(), scene, first); }
@@ -259,7 +282,8 @@ struct Session {
                     const sf::Vector2f aim =
                         target->sprite.getPosition() + sf::Vector2f(50.f, 50.f);
                     scoreBefore = play->level.score;
-                    clicker.request({static_cast<int>(aim.x), static_cast<int>(aim.y)});
+                    // The window is at the screen's corner; on a smaller screen it is scaled.
+                    clicker.request(game.window.mapCoordsToPixel(aim));
                     aiming = true;
                     nextAim = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(kHitEverySeconds));
@@ -288,7 +312,8 @@ struct Session {
 
     // The start click's frame is the playing screen's first.
     void clickStart() {
-        clicker.request(kStartButton);
+        // The start button sits at the window's centre.
+        clicker.request(game.window.mapCoordsToPixel(game.window.getView().getCenter()));
         framesUntil([this] { return !game.startScreen; }, 1, 5.0);
         if (game.startScreen) {
             std::printf("error the start click was not seen\n");
@@ -341,6 +366,20 @@ struct Session {
         if (kind == Kind::Click) {
             framesFor(0.5, false);
             clickStart();
+            return;
+        }
+        if (kind == Kind::Screen) {
+            framesFor(kScreenStartSeconds, false);
+            clickStart();
+            objects.level.lives = kManyLives;
+            const double cpuBefore = threadCpuMs();
+            const std::size_t swapsBefore = swaps.size();
+            framesFor(screenPlaySeconds, true);
+            const FramePacer& pacer = game.framePacer;
+            std::printf(
+                "screen %d %d %.4f %d %.4f\n", pacer.swapInterval(), pacer.presentsWait() ? 1 : 0,
+                std::chrono::duration<double, std::milli>(pacer.period()).count(), pacer.restarts(),
+                (threadCpuMs() - cpuBefore) / double(swaps.size() - swapsBefore));
             return;
         }
         framesFor(sceneSeconds, false);
@@ -553,6 +592,139 @@ int parent(const char* self, int pacedSessions, int freeSessions, int clickSessi
     return 0;
 }
 
+// ---- the game on simulated screens ----
+
+struct ScreenRow {
+    double hz;        // 0: no simulated screen (Xvfb's swaps, as before)
+    const char* sync; // the simulated screen's PEBBLENOOK_SCREEN_SYNC
+    const char* what;
+};
+
+struct ScreenFigures {
+    std::vector<double> intervals;     // ms between swap ends, within a scene
+    std::map<long long, int> onScreen; // refreshes a frame stayed on screen: frames
+    std::vector<double> clicks;        // hits, press to the swap showing them
+    int interval = 0, waits = 0, restarts = 0;
+    double period = 0, cpu = 0;
+    double loadBefore = 0, loadAfter = 0; // the 1-minute load average around the session
+    bool done = false;
+};
+
+ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double playSeconds) {
+    std::string command = "PACING_BENCH_PLAY_SECONDS=" + std::to_string(playSeconds) + " ";
+    if (row.hz > 0)
+        command += std::string("LD_PRELOAD='") + PEBBLENOOK_SIMULATED_SCREEN +
+                   "' PEBBLENOOK_SCREEN_HZ=" + std::to_string(row.hz) +
+                   " PEBBLENOOK_SCREEN_SYNC=" + row.sync + " ";
+    command += std::string("'") + self + "' --session new screen 2>/dev/null";
+    ScreenFigures f;
+    f.loadBefore = loadAverage();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return f;
+    char line[256];
+    int lastScene = -1;
+    double lastSwap = 0;
+    long long lastRefresh = -1;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "swap") {
+            int scene;
+            double at;
+            long long refresh;
+            in >> scene >> at >> refresh;
+            if (scene == lastScene) {
+                f.intervals.push_back(at - lastSwap);
+                if (refresh >= 0 && lastRefresh >= 0)
+                    ++f.onScreen[refresh - lastRefresh];
+            }
+            lastScene = scene;
+            lastSwap = at;
+            lastRefresh = refresh;
+        } else if (word == "click") {
+            std::string what;
+            double ms;
+            in >> what >> ms;
+            if (what == "hit")
+                f.clicks.push_back(ms);
+        } else if (word == "screen") {
+            in >> f.interval >> f.waits >> f.period >> f.restarts >> f.cpu;
+            f.done = true;
+        }
+    }
+    f.loadAfter = loadAverage();
+    if (pclose(pipe) != 0 || !f.done)
+        std::fprintf(stderr, "pacing_bench: the session on %s (%s) failed\n", row.what, row.sync);
+    return f;
+}
+
+int screens(double playSeconds) {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 1;
+    self[length] = '\0';
+    std::vector<ScreenRow> rows = {{0, "", "none (Xvfb: swaps return at once)"}};
+    const std::pair<double, const char*> rates[] = {
+        {60, "60 Hz"},   {59.94, "59.94 Hz"}, {75, "75 Hz"},  {120, "120 Hz"},
+        {144, "144 Hz"}, {165, "165 Hz"},     {240, "240 Hz"}};
+    for (const auto& [hz, what] : rates)
+        for (const char* sync : {"interval", "forced", "off"})
+            rows.push_back({hz, sync, what});
+
+    std::printf("| screen | sync | swap interval the game set | presents wait | frames | fps "
+                "| intervals within +-1 ms of the period | period ms | on screen for (refreshes: "
+                "share of frames) | frames on screen for their share | click to screen median / "
+                "p95 ms (hits) | rhythm restarts | main thread CPU ms per frame | load (1 min) |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const ScreenRow& row : rows) {
+        const ScreenFigures f = runScreenSession(self, row, playSeconds);
+        double total = 0;
+        int within = 0;
+        for (double ms : f.intervals) {
+            total += ms;
+            within += std::fabs(ms - f.period) <= 1.0;
+        }
+        // A whole multiple of 60 Hz shows each frame for the same refreshes; elsewhere for the
+        // whole refreshes below or above the refreshes per 60 Hz frame.
+        const double perFrame = row.hz / 60.0;
+        const bool multiple = FramePacer::swapIntervalFor(row.hz) > 0;
+        const long long fewest =
+            multiple ? std::llround(perFrame) : (long long)std::floor(perFrame);
+        const long long most = multiple ? std::llround(perFrame) : (long long)std::ceil(perFrame);
+        std::string shares;
+        int frames = 0, keeping = 0;
+        for (const auto& [refreshes, count] : f.onScreen)
+            frames += count;
+        for (const auto& [refreshes, count] : f.onScreen) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%s%lld: %.1f %%", shares.empty() ? "" : ", ",
+                          refreshes, 100.0 * count / frames);
+            shares += text;
+            if (refreshes >= fewest && refreshes <= most)
+                keeping += count;
+        }
+        const char* sync = row.hz == 0                         ? "-"
+                           : std::string(row.sync) == "forced" ? "forced on by the driver"
+                           : std::string(row.sync) == "off"    ? "forced off by the driver"
+                                                               : "as the game sets it";
+        char keep[32] = "-";
+        if (frames > 0)
+            std::snprintf(keep, sizeof keep, "%.1f %%", 100.0 * keeping / frames);
+        std::printf("| %s | %s | %d | %s | %zu | %.2f | %.1f %% | %.3f | %s | %s | %.1f / %.1f "
+                    "(%zu) | %d | %.2f | %.1f-%.1f |\n",
+                    row.what, sync, f.interval, f.waits ? "yes" : "no", f.intervals.size(),
+                    1000.0 * f.intervals.size() / total, 100.0 * within / f.intervals.size(),
+                    f.period, shares.empty() ? "-" : shares.c_str(), keep, median(f.clicks),
+                    percentile(f.clicks, 0.95), f.clicks.size(), f.restarts, f.cpu,
+                    std::min(f.loadBefore, f.loadAfter), std::max(f.loadBefore, f.loadAfter));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -569,14 +741,19 @@ int main(int argc, char** argv) {
         if (newWay)
             StartUp::spreadSoftwareDrawing(); // as main does, before the window opens
         Session session(newWay,
-                        kind == "free"    ? Kind::Free
-                        : kind == "click" ? Kind::Click
-                                          : Kind::Paced,
+                        kind == "free"     ? Kind::Free
+                        : kind == "click"  ? Kind::Click
+                        : kind == "screen" ? Kind::Screen
+                                           : Kind::Paced,
                         processStart);
+        if (const char* seconds = std::getenv("PACING_BENCH_PLAY_SECONDS"))
+            session.screenPlaySeconds = std::atof(seconds);
         session.run();
         std::fflush(stdout);
         return 0;
     }
+    if (argc > 1 && std::string(argv[1]) == "--screens")
+        return screens(argc > 2 ? std::atof(argv[2]) : 8.0);
     const int paced = argc > 1 ? std::atoi(argv[1]) : 2;
     const int free = argc > 2 ? std::atoi(argv[2]) : 2;
     const int clicks = argc > 3 ? std::atoi(argv[3]) : 8;

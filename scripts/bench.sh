@@ -77,6 +77,22 @@ damon_state() {
     echo
     build/bench/pacing_bench 2> /dev/null
     echo
+    echo "## Pacing on a simulated screen (\`build/bench/pacing_bench --screens\`)"
+    echo
+    echo "The game as it is, each row a fresh process with \`build/bench/libsimulated_screen.so\`"
+    echo "preloaded: every buffer swap returns at the refresh of a screen of that rate that shows the"
+    echo "frame, while the swap interval the game set is 1 or more (sync as the game sets it), always"
+    echo "(forced on by the driver) or never (forced off); XRandR reports the rate. The first row is"
+    echo "Xvfb's own swaps, as every other table here. Each session shows the start screen for 2 s,"
+    echo "clicks its button, and plays 8 s with a hit aimed every quarter second (XTest). Intervals"
+    echo "are between swap ends, against the pacer's period (1/60 s, or the swap interval's"
+    echo "refreshes); on screen for: refreshes from a frame's first refresh to the next frame's (where"
+    echo "presents do not wait, the refresh its present tears); a frame keeps its share when it stays"
+    echo "for the refreshes per frame on a whole multiple of 60 Hz, or for the whole refreshes below or"
+    echo "above it elsewhere. Click to screen: press to the end of the swap showing the hit."
+    echo
+    build/bench/pacing_bench --screens 2> /dev/null
+    echo
     echo "## A round played, paused and hidden (\`build/bench/idle_bench\`)"
     echo
     echo "The real game, a fresh process for each state: playing, waiting for the player while"

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config dpkg-dev
-    libsfml-dev libopenal-dev libx11-dev libxtst-dev libxfixes-dev libgl-dev
+    libsfml-dev libopenal-dev libx11-dev libxrandr-dev libxtst-dev libxfixes-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool sox fonts-dejavu-core
     # a desktop for the end-to-end tests: a window manager that frames, places and maximises

@@ -18,7 +18,9 @@
 
 #include "display_check.hpp"
 #include "overlay_pass.hpp"
+#include "refresh_rate.hpp"
 #include "runtime_file.hpp"
+#include "swap_interval.hpp"
 #include "window_fit.hpp"
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
@@ -126,6 +128,11 @@ Game::Game() : window(openingMode(), kTitle, sf::Style::Default, sf::ContextSett
     // it was when the window was made, which a window manager may already have changed.
     window.setView(sf::View(sf::FloatRect({0.f, 0.f}, kViewSize)));
     WindowFit::apply(window, kFieldSize);
+    // A screen of a whole multiple of 60 Hz paces the frames itself; elsewhere sync stays off.
+    const double refreshHz = RefreshRate::of(window);
+    const int interval = FramePacer::swapIntervalFor(refreshHz);
+    framePacer.setScreen(refreshHz,
+                         interval > 0 && SwapInterval::set(window, interval) ? interval : 0);
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
 }
@@ -456,6 +463,10 @@ void Game::present() {
         framePacer.waitForDeadline();
     }
     window.display();
+    // Once the drawing is finished the swap is done: where it waits for the refresh, this returns
+    // at the refresh that shows the frame.
+    if (framePacer.isEnabled())
+        finishDrawing();
     framePacer.shown();
 }
 
@@ -509,6 +520,10 @@ void Game::warmUp(Backgrounds& backgrounds, PlayObjects& play) {
 
     // A black frame shown before the first real one: the first present of a window sets up
     // its copy to the screen, which would otherwise cost the first frame tens of milliseconds.
-    window.clear(sf::Color(0, 0, 0, 255));
-    window.display();
+    // Shown three times in a row, it also tells the pacer whether presents wait for the refresh.
+    framePacer.learnScreen([this] {
+        window.clear(sf::Color(0, 0, 0, 255));
+        window.display();
+        finishDrawing();
+    });
 }

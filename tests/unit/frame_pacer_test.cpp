@@ -1,5 +1,10 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -228,6 +233,300 @@ TEST_F(FramePacerTest, OffItNeitherSleepsNorSpins) {
     runFrame(pacer, time, 1ms, 2ms, 1ms);
     EXPECT_EQ(time.now - before, 9ms);
     EXPECT_EQ(time.sleeps, 0);
+}
+
+TEST(FramePacerScreen, AWholeMultipleOf60HzIsPacedByTheScreen) {
+    struct Case {
+        double hz;
+        int interval;
+    };
+    const Case cases[] = {
+        {60, 1},  {59.94, 1}, {60.02, 1}, {59.95, 1}, {119.88, 2}, {120, 2}, {239.76, 4},
+        {240, 4}, {180, 3},   {75, 0},    {100, 0},   {144, 0},    {165, 0}, {50, 0},
+        {90, 0},  {57, 0},    {30, 0},    {0, 0},     {-60, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FramePacer::swapIntervalFor(c.hz), c.interval) << c.hz << " Hz";
+}
+
+// How the screen's sync is set: as the game chose it (the driver follows the swap interval the
+// game set), forced on by the driver whatever the game set, or forced off.
+enum class Sync { ByGame, Forced, Off };
+
+const char* syncName(Sync sync) {
+    switch (sync) {
+    case Sync::ByGame:
+        return "sync chosen by the game";
+    case Sync::Forced:
+        return "sync forced by the driver";
+    case Sync::Off:
+        return "sync off";
+    }
+    return "?";
+}
+
+// A screen that refreshes `millihertz` / 1000 times a second, the first refresh at `origin`. A
+// present that waits returns at the refresh that shows the frame: the first at or after the
+// present, and at least the swap interval's refreshes after the last frame shown. One that does
+// not wait returns at once; its frame shows from the next refresh on.
+struct FakeScreen {
+    long long millihertz;
+    Sync sync;
+    TimePoint origin;
+    int interval = 0; // the swap interval the game set
+    long long lastShown = -1000;
+    Duration mostWakeUp{0}; // a present that waits returns up to this much after its refresh
+    std::uint32_t seed = 2024;
+
+    TimePoint refreshAt(long long n) const {
+        return origin + Duration((n * 1'000'000'000'000LL + millihertz / 2) / millihertz);
+    }
+    long long firstRefreshFrom(TimePoint t) const {
+        long long n = (t - origin).count() * millihertz / 1'000'000'000'000LL;
+        while (refreshAt(n) < t)
+            ++n;
+        while (refreshAt(n - 1) >= t)
+            --n;
+        return n;
+    }
+    Duration refresh() const { return Duration(1'000'000'000'000LL / millihertz); }
+    bool waits() const { return sync == Sync::Forced || (sync == Sync::ByGame && interval > 0); }
+
+    // Presents at the fake clock's time; returns the refresh from which the frame shows.
+    long long present(FakeTime& time) {
+        long long n = firstRefreshFrom(time.now);
+        if (waits()) {
+            n = std::max(n, lastShown + std::max(interval, 1));
+            time.now = refreshAt(n);
+            if (mostWakeUp > Duration::zero()) {
+                seed = seed * 1664525u + 1013904223u;
+                time.now += Duration(seed % mostWakeUp.count());
+            }
+        }
+        lastShown = n;
+        return n;
+    }
+};
+
+struct ShownFrame {
+    TimePoint input;     // when it read its events
+    TimePoint drawn;     // when it was fully drawn
+    TimePoint presented; // when it was presented
+    TimePoint returned;  // when the present returned
+    long long refresh;   // the refresh from which it shows
+};
+
+ShownFrame runFrameOn(FakeScreen& screen, FramePacer& pacer, FakeTime& time, Duration early,
+                      Duration cost) {
+    ShownFrame frame;
+    pacer.waitForFrameStart();
+    time.now += early;
+    pacer.waitForInput();
+    frame.input = time.now;
+    time.now += cost;
+    frame.drawn = time.now;
+    pacer.waitForDeadline();
+    frame.presented = time.now;
+    frame.refresh = screen.present(time);
+    frame.returned = time.now;
+    pacer.shown();
+    return frame;
+}
+
+// A game on a screen: it asks the screen's rate, sets the swap interval the rate calls for, and
+// shows a black frame three times before the first, as the game does.
+struct ScreenGame {
+    FakeTime time;
+    FakeScreen screen;
+    FramePacer pacer{time.timing()};
+
+    ScreenGame(long long millihertz, Sync sync)
+        // The screen's first refresh falls at some moment unrelated to the game's clock.
+        : screen{millihertz, sync, time.now - Duration(1'234'567 + 7'777 * (millihertz % 97))} {
+        const double hz = millihertz / 1000.0;
+        screen.interval = FramePacer::swapIntervalFor(hz);
+        pacer.setScreen(hz, screen.interval);
+        pacer.learnScreen([this] { screen.present(time); });
+    }
+
+    std::vector<ShownFrame> play(Duration seconds, Duration early, Duration cost) {
+        std::vector<ShownFrame> frames;
+        const TimePoint end = time.now + seconds;
+        while (time.now < end)
+            frames.push_back(runFrameOn(screen, pacer, time, early, cost));
+        return frames;
+    }
+};
+
+struct ScreenCase {
+    long long millihertz;
+    Sync sync;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenCase& c) {
+    return out << c.millihertz / 1000 << "." << c.millihertz % 1000 / 10 << " Hz, "
+               << syncName(c.sync);
+}
+
+std::vector<ScreenCase> everyScreen() {
+    std::vector<ScreenCase> cases;
+    for (long long millihertz :
+         {60'000, 59'940, 75'000, 100'000, 120'000, 144'000, 165'000, 240'000})
+        for (Sync sync : {Sync::ByGame, Sync::Forced, Sync::Off})
+            cases.push_back({millihertz, sync});
+    return cases;
+}
+
+// A minute of frames of a typical cost (2 ms of background, then 5 ms with the input) on every
+// screen, however its sync is set.
+TEST(FramePacerScreen, SixtyFramesASecondOnEveryScreenEachShownForItsShareOfRefreshes) {
+    constexpr Duration kEarly = 2ms, kCost = 5ms;
+    for (const ScreenCase& c : everyScreen()) {
+        SCOPED_TRACE(::testing::Message() << c);
+        ScreenGame game(c.millihertz, c.sync);
+        const double hz = c.millihertz / 1000.0;
+        const int interval = game.screen.interval;
+        EXPECT_EQ(game.pacer.presentsWait(), game.screen.waits());
+
+        const TimePoint firstStart = game.time.now;
+        const std::vector<ShownFrame> frames = game.play(60s, kEarly, kCost);
+        // With a swap interval the frames follow the screen (59.94 a second on a 59.94 Hz one);
+        // elsewhere the 60 Hz clock.
+        const double framesPerSecond = interval > 0 ? hz / interval : 60.0;
+        EXPECT_NEAR(static_cast<double>(frames.size()), 60 * framesPerSecond, 1.5);
+        EXPECT_EQ(game.pacer.restarts(), 0) << "waiting for a refresh restarted the rhythm";
+
+        // On a whole multiple of 60 Hz each frame shows for the same refreshes; elsewhere for
+        // the whole refreshes below or above the screen's refreshes per 60 Hz frame.
+        const long long fewest =
+            interval > 0 ? interval : static_cast<long long>(std::floor(hz / 60));
+        const long long most = interval > 0 ? interval : static_cast<long long>(std::ceil(hz / 60));
+        std::map<long long, int> durations;
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            ++durations[frames[i].refresh - frames[i - 1].refresh];
+        for (const auto& [refreshes, count] : durations)
+            EXPECT_TRUE(refreshes >= fewest && refreshes <= most)
+                << count << " frames shown for " << refreshes << " refreshes";
+
+        // Never more than a refresh from its due time, and the input read no earlier than its
+        // part's cost and margin before the frame is done presenting.
+        const Duration refresh = game.screen.refresh();
+        const Duration period = game.pacer.period();
+        Duration worstDrift{0}, worstInput{0};
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const TimePoint due = firstStart + period * static_cast<long long>(i + 1);
+            worstDrift = std::max(worstDrift,
+                                  std::chrono::abs(game.screen.refreshAt(frames[i].refresh) - due));
+            if (i > 0)
+                worstInput = std::max(worstInput, frames[i].returned - frames[i].input);
+        }
+        EXPECT_LE(worstDrift.count(), (refresh + kSpinStep).count()) << "ns from the due time";
+        EXPECT_LE(worstInput.count(), (kCost + FramePacer::kLeadMargin + kSpinStep).count())
+            << "ns from the input to the frame on screen";
+    }
+}
+
+// Frames that cost 22 ms, more than a 60 Hz frame: where presents wait for the refresh, each
+// shows from the first refresh it can (no second wait), and elsewhere as soon as it is drawn, as
+// before.
+TEST(FramePacerScreen, FramesDearerThanAPeriodLandOnTheFirstRefreshTheyCan) {
+    constexpr Duration kEarly = 8ms, kCost = 14ms;
+    for (const ScreenCase& c : everyScreen()) {
+        SCOPED_TRACE(::testing::Message() << c);
+        ScreenGame game(c.millihertz, c.sync);
+        const std::vector<ShownFrame> frames = game.play(10s, kEarly, kCost);
+        ASSERT_GT(frames.size(), 3u);
+        const long long refreshNs = 1'000'000'000'000LL / c.millihertz;
+        for (std::size_t i = 2; i < frames.size(); ++i) {
+            const ShownFrame& frame = frames[i];
+            SCOPED_TRACE(::testing::Message() << "frame " << i);
+            // Drawn once the last present returned, and presented as soon as it was drawn (to
+            // the nanosecond by which the pacer's refresh is rounded).
+            ASSERT_LE(
+                std::chrono::abs(frame.drawn - frames[i - 1].returned - kEarly - kCost).count(), 10)
+                << "ns from the last present to this frame drawn, beyond its cost";
+            ASSERT_EQ((frame.presented - frame.drawn).count(), 0) << "ns waited once drawn";
+            if (!game.screen.waits())
+                continue;
+            ASSERT_EQ((frame.returned - game.screen.refreshAt(frame.refresh)).count(), 0)
+                << "ns from the refresh showing it";
+            const long long apart = frame.refresh - frames[i - 1].refresh;
+            const long long drawing =
+                ((kEarly + kCost).count() * 1000 + refreshNs * 1000 - 1) / (refreshNs * 1000);
+            ASSERT_EQ(apart, std::max<long long>(drawing, std::max(game.screen.interval, 1)))
+                << "refreshes after the last frame";
+        }
+    }
+}
+
+// A driver may start or stop forcing sync while the game runs (a setting changed, the window moved
+// to another screen): the pacer follows from when the presents return, without a restart.
+TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRuns) {
+    struct Case {
+        const char* what;
+        long long millihertz;
+        Sync before, after;
+        bool waitsAfter;
+    };
+    const Case cases[] = {
+        {"75 Hz, sync forced on", 75'000, Sync::ByGame, Sync::Forced, true},
+        {"144 Hz, sync forced on", 144'000, Sync::Off, Sync::Forced, true},
+        {"100 Hz, sync forced on", 100'000, Sync::ByGame, Sync::Forced, true},
+        {"60 Hz, sync forced off", 60'000, Sync::ByGame, Sync::Off, false},
+        {"120 Hz, sync forced off", 120'000, Sync::Forced, Sync::Off, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenGame game(c.millihertz, c.before);
+        game.play(5s, 2ms, 5ms);
+        game.screen.sync = c.after;
+        game.play(1s, 2ms, 5ms);
+        const std::vector<ShownFrame> frames = game.play(10s, 2ms, 5ms);
+        EXPECT_EQ(game.pacer.presentsWait(), c.waitsAfter);
+        EXPECT_EQ(game.pacer.restarts(), 0);
+        EXPECT_NEAR(static_cast<double>(frames.size()), 600, 1.5);
+        const double perFrame = c.millihertz / 60'000.0;
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            // Where presents do not wait, a frame's first refresh is where its present tears it.
+            if (c.waitsAfter) {
+                const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
+                ASSERT_GE(refreshes, std::floor(perFrame)) << "frame " << i;
+                ASSERT_LE(refreshes, std::ceil(perFrame)) << "frame " << i;
+            } else {
+                ASSERT_LE(std::chrono::abs(frames[i].presented - frames[i - 1].presented -
+                                           game.pacer.period())
+                              .count(),
+                          kSpinStep.count())
+                    << "frame " << i << ": ns off the period";
+            }
+        }
+    }
+}
+
+// The system wakes a thread whose present waited a little after the refresh, by a different
+// amount each time: that is not lateness, and the presents still count as waiting.
+TEST(FramePacerScreen, APresentThatWakesLateAfterItsRefreshIsStillOnTime) {
+    const ScreenCase cases[] = {{60'000, Sync::ByGame},  {59'940, Sync::ByGame},
+                                {120'000, Sync::ByGame}, {240'000, Sync::ByGame},
+                                {75'000, Sync::Forced},  {144'000, Sync::Forced},
+                                {165'000, Sync::Forced}};
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c);
+        ScreenGame game(c.millihertz, c.sync);
+        game.screen.mostWakeUp = 800us;
+        const std::vector<ShownFrame> frames = game.play(20s, 2ms, 5ms);
+        const int interval = game.screen.interval;
+        const double hz = c.millihertz / 1000.0;
+        EXPECT_TRUE(game.pacer.presentsWait());
+        EXPECT_EQ(game.pacer.restarts(), 0);
+        EXPECT_NEAR(static_cast<double>(frames.size()), 20 * (interval > 0 ? hz / interval : 60.0),
+                    1.5);
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
+            ASSERT_GE(refreshes, interval > 0 ? interval : std::floor(hz / 60)) << "frame " << i;
+            ASSERT_LE(refreshes, interval > 0 ? interval : std::ceil(hz / 60)) << "frame " << i;
+        }
+    }
 }
 
 } // namespace

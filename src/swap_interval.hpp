@@ -1,0 +1,13 @@
+#pragma once
+
+#include <SFML/Window/Window.hpp>
+
+// How many of the screen's refreshes a present waits for, set on a window's OpenGL surface:
+// GLX_EXT_swap_control, GLX_MESA_swap_control or GLX_SGI_swap_control on X, WGL_EXT_swap_control
+// on Windows. SFML's vertical sync sets 0 or 1 only; a 120 or 240 Hz screen needs 2 or 4.
+class SwapInterval {
+public:
+    // Makes the window's context current and sets `interval` (0: sync off). False where the
+    // system offers no way to set it, or refused the interval.
+    static bool set(sf::Window& window, int interval);
+};
