@@ -30,7 +30,7 @@ namespace {
 const std::string kVersion = PEBBLENOOK_VERSION;
 const std::string kZip = "pebblenook-" + kVersion + "-win64.zip";
 const std::string kSetup = "pebblenook-" + kVersion + "-win64-setup.exe";
-const sf::IntRect kTitleRegion{825, 300, 300, 75};
+const sf::IntRect kTitleRegion = screen::kTitle;
 // What the setup answers when it will not go on (its own exit codes).
 constexpr int kGameRunning = 3;
 constexpr int kAnotherSetup = 4;
