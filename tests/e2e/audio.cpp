@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 
@@ -105,4 +106,101 @@ Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt,
         }
     }
     return best;
+}
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// In-place radix-2 transform; the size is a power of two.
+void transform(std::vector<Complex>& values, bool inverse) {
+    const std::size_t n = values.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(values[i], values[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const double angle = 2 * 3.14159265358979323846 / length * (inverse ? 1 : -1);
+        const Complex unit(std::cos(angle), std::sin(angle));
+        for (std::size_t start = 0; start < n; start += length) {
+            Complex w(1);
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const Complex a = values[start + k];
+                const Complex b = values[start + k + length / 2] * w;
+                values[start + k] = a + b;
+                values[start + k + length / 2] = a - b;
+                w *= unit;
+            }
+        }
+    }
+    if (inverse)
+        for (Complex& v : values)
+            v /= static_cast<double>(n);
+}
+
+} // namespace
+
+std::vector<Match> findEach(const Recording& recording, const std::vector<float>& excerpt,
+                            std::size_t count) {
+    std::vector<Match> found;
+    const std::vector<float>& samples = recording.samples;
+    if (excerpt.empty() || samples.size() < excerpt.size() || recording.sampleRate == 0)
+        return found;
+    // Every offset's dot product at once, through the transform; the recording's energy under
+    // the excerpt from running sums.
+    std::size_t n = 1;
+    while (n < samples.size() + excerpt.size())
+        n <<= 1;
+    std::vector<Complex> heard(n), wanted(n);
+    std::copy(samples.begin(), samples.end(), heard.begin());
+    std::copy(excerpt.begin(), excerpt.end(), wanted.begin());
+    transform(heard, false);
+    transform(wanted, false);
+    for (std::size_t i = 0; i < n; ++i)
+        heard[i] *= std::conj(wanted[i]);
+    transform(heard, true);
+
+    double excerptEnergy = 0;
+    for (float s : excerpt)
+        excerptEnergy += static_cast<double>(s) * s;
+    std::vector<double> runningEnergy(samples.size() + 1, 0.0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        runningEnergy[i + 1] = runningEnergy[i] + static_cast<double>(samples[i]) * samples[i];
+    const std::size_t offsets = samples.size() - excerpt.size() + 1;
+    std::vector<double> score(offsets, 0.0);
+    for (std::size_t offset = 0; offset < offsets; ++offset) {
+        const double energy = runningEnergy[offset + excerpt.size()] - runningEnergy[offset];
+        if (energy > 1e-9 && excerptEnergy > 0)
+            score[offset] = heard[offset].real() / std::sqrt(energy * excerptEnergy);
+    }
+    while (found.size() < count) {
+        const auto best = std::max_element(score.begin(), score.end());
+        if (*best <= 0)
+            break;
+        const std::size_t at = static_cast<std::size_t>(best - score.begin());
+        found.push_back({static_cast<double>(at) / recording.sampleRate, *best});
+        const std::size_t from = at >= excerpt.size() ? at - excerpt.size() : 0;
+        std::fill(score.begin() + from, score.begin() + std::min(offsets, at + excerpt.size()),
+                  0.0);
+    }
+    return found;
+}
+
+double heardLevel(const Recording& recording, const std::vector<float>& excerpt, double atSeconds) {
+    const std::size_t at = static_cast<std::size_t>(std::llround(atSeconds * recording.sampleRate));
+    double dot = 0, excerptEnergy = 0;
+    for (std::size_t i = 0; i < excerpt.size() && at + i < recording.samples.size(); ++i) {
+        dot += static_cast<double>(recording.samples[at + i]) * excerpt[i];
+        excerptEnergy += static_cast<double>(excerpt[i]) * excerpt[i];
+    }
+    return excerptEnergy > 0 ? dot / excerptEnergy : 0.0;
+}
+
+std::string fullVolumePlayer(Platform platform) {
+    return platform == Platform::Windows ? PEBBLENOOK_WINDOWS_FULL_VOLUME_PLAYER
+                                         : PEBBLENOOK_FULL_VOLUME_PLAYER;
 }

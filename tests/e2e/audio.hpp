@@ -2,8 +2,11 @@
 
 // Audio: recordings made with OpenAL Soft's wave driver, and the game's tracks found in them.
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "files.hpp"
 
 // Audio checks on a recording made with OpenAL Soft's wave driver.
 struct Recording {
@@ -23,3 +26,14 @@ struct Match {
 // Best match of `excerpt` in `recording` between `fromSeconds` and `toSeconds`.
 Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt, double fromSeconds,
                   double toSeconds);
+// The `count` best matches of `excerpt` in the whole recording, each at least the excerpt's length
+// from the others, best first.
+std::vector<Match> findEach(const Recording& recording, const std::vector<float>& excerpt,
+                            std::size_t count);
+// How loud `excerpt` is heard where it starts at `atSeconds`: the factor that, applied to it, comes
+// closest to the recording there (1 for as loud as in its file).
+double heardLevel(const Recording& recording, const std::vector<float>& excerpt, double atSeconds);
+
+// A program that plays the sound file named by its argument once at full volume through the same
+// audio library as the platform's game, to hear the game's sounds against (start it as the game).
+std::string fullVolumePlayer(Platform platform);

@@ -153,6 +153,7 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         how.program = executable;
         how.command = {"pebblenook"};
     }
+    how.command.insert(how.command.end(), options.arguments.begin(), options.arguments.end());
     how.env = env;
     how.folder = dir;
     how.outPath = outPath;

@@ -45,9 +45,10 @@ struct GameOptions {
     std::string runtimeDir; // where the game runs; the platform's built runtime folder by default
     std::string display;    // DISPLAY for the game
     std::string recordTo;   // a .wav path to record the game's audio, or empty for silence
-    bool noAudioDevice = false;        // as on a machine without a sound card
-    std::vector<std::string> extraEnv; // NAME=value pairs
-    std::string executable;            // started in runtimeDir; the platform's own game by default
+    bool noAudioDevice = false;         // as on a machine without a sound card
+    std::vector<std::string> extraEnv;  // NAME=value pairs
+    std::string executable;             // started in runtimeDir; the platform's own game by default
+    std::vector<std::string> arguments; // after its name
     const WinePrefix* winePrefix = nullptr; // Windows: the prefix it plays in; else one of its own
     bool closeStandardOutput = false;       // started with descriptor 1 closed
     bool closeStandardError = false;        // started with descriptor 2 closed

@@ -1,7 +1,11 @@
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 using screen::kParking;
@@ -35,6 +40,8 @@ constexpr int kReachRows = 150;
 // Every wait of a case ends within this many seconds of its start, each saying what it waited for;
 // the close (22 s) and a Windows prefix's end (30 s) follow, all within ctest's 300 s for the case.
 constexpr double kWaitsSeconds = 230.0;
+// Normalised correlation of a game sound with a recording of the game without music where it plays.
+constexpr double kHeard = 0.9;
 
 int textPixels(const std::vector<bool>& mask) {
     int count = 0;
@@ -79,10 +86,10 @@ protected:
 
     // Starts the game, checks the start screen's cursor, clicks the button and waits for the
     // round's first frame, whose HUD ("SCORE 0" and "X 3") it keeps.
-    void startRound(const std::string& recordTo = "") {
+    void startRound(const std::string& recordTo = "", const std::string& runtime = "") {
         started = Clock::now();
-        game = std::make_unique<GameProcess>(gameOptions(server.display, "", recordTo, platform),
-                                             scratch.path);
+        game = std::make_unique<GameProcess>(
+            gameOptions(server.display, runtime, recordTo, platform), scratch.path);
         ASSERT_TRUE(game->waitForWindow()) << "no game window";
         game->moveMouse(kParking.x, kParking.y);
         EXPECT_TRUE(waitUntil([&] { return game->cursorShows(); }, 5.0))
@@ -131,6 +138,26 @@ protected:
         game->requestClose();
         EXPECT_TRUE(game->waitWindowClosed(kCloseSeconds)) << "the window stayed after the request";
         EXPECT_EQ(game->waitExit(), 0);
+    }
+
+    // How loud a sound file is heard in a recording when it plays at full volume through the
+    // platform's audio library, as the game's is.
+    double levelAtFullVolume(const std::string& name, const std::vector<float>& decoded) {
+        TempDir playerScratch;
+        const std::string wav = playerScratch.path + "/full-volume.wav";
+        GameOptions options = gameOptions(server.display, "", wav, platform);
+        options.executable = fullVolumePlayer(platform);
+        options.arguments = {"sounds/" + name};
+        GameProcess player(options, playerScratch.path);
+        EXPECT_EQ(player.waitExit(deadline.upTo(30.0)), 0)
+            << "the full-volume player did not play " << name << ": " << player.errors();
+        const Recording recording = readWav(wav);
+        const std::vector<Match> found = findEach(recording, decoded, 1);
+        EXPECT_EQ(found.size(), 1u) << "nothing recorded from the full-volume player";
+        if (found.empty())
+            return 1.0;
+        EXPECT_GT(found.front().score, 0.95) << name << " at full volume does not sound as itself";
+        return heardLevel(recording, decoded, found.front().seconds);
     }
 
     // A picture for the README, named for the platform.
@@ -220,6 +247,65 @@ TEST_P(Round, HitEscapesGameOverAndRestart) {
     const Match again =
         findExcerpt(recording, menuStart, gameOverAt - 1.5, gameOverAt + kMenuAgainSeconds - 0.2);
     EXPECT_GT(again.score, 0.5) << "menu music did not restart at game over";
+}
+
+// Every sound of a round is heard, each at 60 % of full volume: as loud as the same file played
+// at full volume through the same audio library, times 0.6. The game plays without its music
+// here (it plays on without any file it cannot read), so that each sound is heard alone.
+TEST_P(Round, EverySoundIsHeardAtSixtyPercentOfFullVolume) {
+    const std::string runtime = scratch.path + "/runtime";
+    copyRuntime(runtime, runtimeDir(platform));
+    for (const char* music : {"menu.ogg", "theme.ogg"})
+        ASSERT_TRUE(fs::remove(runtime + "/sounds/" + music)) << "no " << music << " to take out";
+    const std::string wav = scratch.path + "/audio.wav";
+    ASSERT_NO_FATAL_FAILURE(startRound(wav, runtime));
+    const HitAttempts hit = hitATarget(*game, kParking);
+    ASSERT_TRUE(hit.scored) << "none of " << hit.clicks
+                            << " clicks on a fresh target changed the score on the HUD";
+    ASSERT_TRUE(waitUntil([&] { return gameOverShows(game->screenshot()); }, deadline.upTo(90.0)))
+        << "the game-over screen never showed";
+    // The last escape's sound, which ends the round, is recorded whole.
+    const double gameOverAt = secondsSince(started);
+    EXPECT_TRUE(waitUntil([&] { return recordedSeconds(wav) > gameOverAt + 1.5; },
+                          deadline.upTo(20.0)))
+        << "the recording stopped";
+    closeGame();
+    const std::string out = game->output();
+    ASSERT_EQ(countOf(out, "eliminado"), 3) << out;
+    ASSERT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 1) << out;
+
+    const Recording recording = readWav(wav);
+    ASSERT_GT(recording.sampleRate, 0u) << "nothing recorded";
+    const auto sound = [&](const std::string& name) {
+        return decodeTrack(runtimeDir(platform) + "/sounds/" + name, 0.0, 10.0,
+                           recording.sampleRate);
+    };
+    const std::vector<float> escape = sound("enemyx.ogg");
+    const double fullLevel = levelAtFullVolume("enemyx.ogg", escape);
+    std::vector<std::pair<std::string, Match>> heard;
+    for (const Match& match : findEach(recording, escape, 3))
+        heard.push_back({"enemyx.ogg", match});
+    // The hit's sound: the ally's, or one of the enemy's three.
+    const std::vector<std::string> hitSounds =
+        countOf(out, "Ally") == 1
+            ? std::vector<std::string>{"allied.ogg"}
+            : std::vector<std::string>{"enemy1.ogg", "enemy2.ogg", "enemy3.ogg"};
+    std::pair<std::string, Match> hitHeard;
+    for (const std::string& name : hitSounds) {
+        const std::vector<Match> found = findEach(recording, sound(name), 1);
+        if (!found.empty() && found.front().score > hitHeard.second.score)
+            hitHeard = {name, found.front()};
+    }
+    heard.push_back(hitHeard);
+    ASSERT_EQ(heard.size(), 4u) << "the recording is too short for three escapes";
+    for (const auto& [name, match] : heard) {
+        const double level = heardLevel(recording, sound(name), match.seconds) / fullLevel;
+        std::printf("%s at %.2f s: correlation %.3f, %.3f of full volume\n", name.c_str(),
+                    match.seconds, match.score, level);
+        EXPECT_GT(match.score, kHeard) << name << ", at " << match.seconds << " s, is not heard";
+        EXPECT_NEAR(level, 0.6, 0.03)
+            << name << ", at " << match.seconds << " s, of its level at full volume";
+    }
 }
 
 // Away from the window (another program's window has the keyboard focus) the round waits: no
