@@ -23,13 +23,14 @@ sf::Texture textureOfSize(unsigned width, unsigned height) {
     return texture;
 }
 
-// The turn of the last update, in degrees within (-180, 180].
-float signedTurn(float before, float after) {
-    float turn = std::fmod(after - before, 360.f);
-    if (turn > 180.f)
-        turn -= 360.f;
-    if (turn <= -180.f)
-        turn += 360.f;
+// The turn from one angle to another the shorter way round, in degrees within (-period / 2,
+// period / 2], for a picture that looks the same every `period` degrees.
+float shortestTurn(float before, float after, float period = 360.f) {
+    float turn = std::fmod(after - before, period);
+    if (turn > period / 2)
+        turn -= period;
+    if (turn <= -period / 2)
+        turn += period;
     return turn;
 }
 
@@ -75,16 +76,6 @@ float quarterTurn(const sf::Image& shot, sf::Vector2f centre, float inner, float
             across += light * std::sin(4 * std::atan2(dy, dx));
         }
     return static_cast<float>(std::atan2(across, along) / 4 * 180 / kPiD);
-}
-
-// The turn from one reading of quarterTurn to the next, the smaller way round.
-float quarterStep(float before, float after) {
-    float step = std::fmod(after - before, 90.f);
-    if (step > 45.f)
-        step -= 90.f;
-    if (step <= -45.f)
-        step += 90.f;
-    return step;
 }
 
 class DrawnCrosshair : public ::testing::Test {
@@ -136,7 +127,7 @@ TEST_F(CrosshairTest, firstSpriteTurnsAFixedStepWhateverTheTime) {
     for (float t : times) {
         const float before = crosshair.sprite.getRotation();
         crosshair.update({0.f, 0.f}, t);
-        EXPECT_NEAR(signedTurn(before, crosshair.sprite.getRotation()), 0.3f, 1e-4f) << t;
+        EXPECT_NEAR(shortestTurn(before, crosshair.sprite.getRotation()), 0.3f, 1e-4f) << t;
     }
 }
 
@@ -189,13 +180,13 @@ TEST_F(DrawnCrosshair, overARunTheSightSpinsSteadilyAndTheRingSwingsEverWider) {
             quarterTurn(draw(crosshair->sprite), sightCentre, kSightInner, kSightOuter);
         const float ringNow =
             quarterTurn(draw(crosshair->sprite2), pointer, kRingInner, kRingOuter);
-        spin += quarterStep(sightBefore, sightNow);
+        spin += shortestTurn(sightBefore, sightNow, 90.f);
         // 0.3 degrees a frame, clockwise: 18 a second whatever the time.
         if (reading % 10 == 0) {
             EXPECT_NEAR(spin, 18.f * reading / 10, 1.5f)
                 << "the sight's turn after " << reading / 10 << " s";
         }
-        swing.push_back(swing.back() + quarterStep(ringBefore, ringNow));
+        swing.push_back(swing.back() + shortestTurn(ringBefore, ringNow, 90.f));
         sightBefore = sightNow;
         ringBefore = ringNow;
     }
