@@ -10,4 +10,8 @@ public:
     // Makes the window's context current and sets `interval` (0: sync off). False where the
     // system offers no way to set it, or refused the interval.
     static bool set(sf::Window& window, int interval);
+
+    // Whether `name` is one of the space-separated names in an OpenGL extension string, which
+    // may be null; a longer name that starts with it does not count.
+    static bool listed(const char* extensions, const char* name);
 };

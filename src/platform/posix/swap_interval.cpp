@@ -1,7 +1,5 @@
 #include "swap_interval.hpp"
 
-#include <cstring>
-
 // After SFML's headers: Xlib defines macros (None, Status) that clash with SFML names.
 #include <GL/glx.h>
 
@@ -10,15 +8,6 @@ namespace {
 using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
 using SwapIntervalMesa = int (*)(unsigned);
 using SwapIntervalSgi = int (*)(int);
-
-bool hasExtension(const char* extensions, const char* name) {
-    const std::size_t length = std::strlen(name);
-    for (const char* at = extensions; at != nullptr && (at = std::strstr(at, name)) != nullptr;
-         at += length)
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
-}
 
 template <class Function> Function function(const char* name) {
     return reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
@@ -36,17 +25,17 @@ bool SwapInterval::set(sf::Window& window, int interval) {
     if (display == nullptr || drawable == 0)
         return false;
     const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
-    if (hasExtension(extensions, "GLX_EXT_swap_control")) {
+    if (SwapInterval::listed(extensions, "GLX_EXT_swap_control")) {
         if (const auto setExt = function<SwapIntervalExt>("glXSwapIntervalEXT")) {
             setExt(display, drawable, interval);
             return true;
         }
     }
-    if (hasExtension(extensions, "GLX_MESA_swap_control")) {
+    if (SwapInterval::listed(extensions, "GLX_MESA_swap_control")) {
         if (const auto setMesa = function<SwapIntervalMesa>("glXSwapIntervalMESA"))
             return setMesa(static_cast<unsigned>(interval)) == 0;
     }
-    if (hasExtension(extensions, "GLX_SGI_swap_control")) {
+    if (SwapInterval::listed(extensions, "GLX_SGI_swap_control")) {
         // SGI's takes no 0: sync off is its default, and a window starts with it.
         if (const auto setSgi = function<SwapIntervalSgi>("glXSwapIntervalSGI"))
             return interval == 0 || setSgi(interval) == 0;

@@ -1,7 +1,5 @@
 #include "swap_interval.hpp"
 
-#include <cstring>
-
 #include <windows.h>
 
 namespace {
@@ -9,15 +7,6 @@ namespace {
 using SwapIntervalExt = BOOL(WINAPI*)(int);
 using ExtensionsExt = const char*(WINAPI*)();
 using ExtensionsArb = const char*(WINAPI*)(HDC);
-
-bool hasExtension(const char* extensions, const char* name) {
-    const std::size_t length = std::strlen(name);
-    for (const char* at = extensions; at != nullptr && (at = std::strstr(at, name)) != nullptr;
-         at += length)
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
-}
 
 template <class Function> Function function(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
@@ -37,7 +26,7 @@ const char* wglExtensions() {
 bool SwapInterval::set(sf::Window& window, int interval) {
     if (!window.setActive(true) || wglGetCurrentContext() == nullptr)
         return false;
-    if (!hasExtension(wglExtensions(), "WGL_EXT_swap_control"))
+    if (!SwapInterval::listed(wglExtensions(), "WGL_EXT_swap_control"))
         return false;
     const auto setExt = function<SwapIntervalExt>("wglSwapIntervalEXT");
     return setExt != nullptr && setExt(interval) != FALSE;
