@@ -128,20 +128,14 @@ sf::IntRect Desktop::workArea() const {
 
 void Desktop::maximise(unsigned long window) const {
     Display* d = asDisplay(connection);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; // add
-    event.xclient.data.l[1] =
-        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] =
-        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = 1; // asked for by the player
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XSync(d, False);
+    const auto atom = [d](const char* name) {
+        return static_cast<long>(XInternAtom(d, name, False));
+    };
+    // Add (1) both maximised states, asked for by the player (1).
+    sendClientMessage(
+        connection, DefaultRootWindow(d), window, "_NET_WM_STATE",
+        {1, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1},
+        SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 OtherWindow::OtherWindow(const std::string& display) {

@@ -320,17 +320,25 @@ void GameProcess::restore() {
     XSync(d, False);
 }
 
-void GameProcess::requestClose() {
+void sendClientMessage(void* display, unsigned long to, unsigned long window, const char* type,
+                       const std::vector<long>& data, long mask) {
     Display* d = asDisplay(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = named;
-    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, named, False, NoEventMask, &event);
+    for (std::size_t i = 0; i < data.size() && i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
+    XSendEvent(d, to, False, mask, &event);
     XSync(d, False);
+}
+
+void GameProcess::requestClose() {
+    const long deleteWindow =
+        static_cast<long>(XInternAtom(asDisplay(display), "WM_DELETE_WINDOW", False));
+    sendClientMessage(display, named, named, "WM_PROTOCOLS", {deleteWindow, CurrentTime},
+                      NoEventMask);
 }
 
 bool GameProcess::waitWindowClosed(double timeoutSeconds) {

@@ -32,5 +32,11 @@ private:
     pid_t pid = -1;
 };
 
+// Sends an X client message of `type` (an atom's name) about `window`, with up to five longs of
+// data, to `to` with the event mask `mask`: the window itself, or the root window for its window
+// manager. `display` is an open Display*.
+void sendClientMessage(void* display, unsigned long to, unsigned long window, const char* type,
+                       const std::vector<long>& data, long mask);
+
 // True when a window whose name starts with `name` shows on `display`.
 bool windowShows(const std::string& display, const std::string& name);
