@@ -207,7 +207,7 @@ void Game::preparePlay(PlayObjects& play) {
 
 void Game::prepareTitle() {
     RuntimeFile::loadFont(font, kFontPath);
-    roundPause.setFont(font);
+    pausedLook.setFont(font);
     titleText.setFont(font);
     titleText.setString(kTitle);
     titleText.setCharacterSize(kTitleSize);
@@ -453,7 +453,7 @@ void Game::drawScreen(PlayObjects& play) {
         window.draw(buttonSprite);
     }
     if (roundPause.paused())
-        roundPause.draw(window);
+        window.draw(pausedLook);
 }
 
 void Game::present() {

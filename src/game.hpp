@@ -21,6 +21,7 @@
 #include "level.hpp"
 #include "music_player.hpp"
 #include "particle_system.hpp"
+#include "paused_look.hpp"
 #include "round_pause.hpp"
 #include "window_visibility.hpp"
 
@@ -128,6 +129,7 @@ public:
     sf::RenderWindow window;
     FramePacer framePacer; // keeps the frames at exactly 60 a second
     RoundPause roundPause; // holds the round while the player is away
+    PausedLook pausedLook; // what the held round shows
     WindowVisibility windowVisibility;
     bool windowHidden = false; // as the system last said
     MusicPlayer musicPlayer;   // after the tracks, so it is gone before them

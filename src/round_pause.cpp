@@ -2,21 +2,6 @@
 
 #include "game_clock.hpp"
 
-namespace {
-
-constexpr const char* kPausedWord = "PAUSED";
-constexpr unsigned kPausedSize = 120;          // pixels, as the game-over title
-const sf::Color kDimming{0, 0, 0, 150};        // over the frozen frame
-const sf::Vector2f kFieldSize{1920.f, 1080.f}; // the view
-
-} // namespace
-
-RoundPause::RoundPause() : dim(kFieldSize) {
-    dim.setFillColor(kDimming);
-    word.setString(kPausedWord);
-    word.setCharacterSize(kPausedSize);
-}
-
 void RoundPause::checkpoint() {
     const sf::Time now = GameClock::sourceTime();
     if (checked)
@@ -82,16 +67,4 @@ bool RoundPause::wantsFrame(bool hidden) {
         redrawDue = true;
     }
     return !isPaused || redrawDue;
-}
-
-void RoundPause::setFont(const sf::Font& font) {
-    word.setFont(font);
-    const sf::FloatRect bounds = word.getLocalBounds();
-    word.setOrigin(bounds.left + bounds.width / 2.f, bounds.top + bounds.height / 2.f);
-    word.setPosition(kFieldSize / 2.f);
-}
-
-void RoundPause::draw(sf::RenderTarget& target) {
-    target.draw(dim);
-    target.draw(word);
 }

@@ -2,10 +2,6 @@
 
 #include <vector>
 
-#include <SFML/Graphics/Font.hpp>
-#include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/RenderTarget.hpp>
-#include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
 
@@ -22,8 +18,6 @@ public:
     static constexpr float kStallSeconds = 0.25f;
 
     enum class Change { None, Paused, Resumed };
-
-    RoundPause();
 
     // Called where the game is about to read its clocks: the time since the previous call, when
     // longer than a stall, is not game time.
@@ -42,10 +36,6 @@ public:
     bool wantsFrame(bool hidden);
     void frameDrawn() { redrawDue = false; }
 
-    // The paused frame's look: the frame as it was, dimmed, and the word in the game's font.
-    void setFont(const sf::Font& font);
-    void draw(sf::RenderTarget& target);
-
 private:
     void pause();
 
@@ -54,6 +44,4 @@ private:
     bool wasHidden = false;
     bool checked = false;
     sf::Time lastCheck;
-    sf::RectangleShape dim;
-    sf::Text word;
 };
