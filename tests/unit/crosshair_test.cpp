@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -200,8 +201,13 @@ TEST_F(DrawnCrosshair, overARunTheSightSpinsSteadilyAndTheRingSwingsEverWider) {
     std::vector<Reversal> reversals;
     constexpr int kAround = 10;
     for (int k = kAround; k + kAround < static_cast<int>(swing.size()); ++k) {
+        // Of readings equal at the farthest point, the first counts.
         bool highest = true, lowest = true;
-        for (int j = k - kAround; j <= k + kAround; ++j) {
+        for (int j = k - kAround; j < k; ++j) {
+            highest = highest && swing[j] < swing[k];
+            lowest = lowest && swing[j] > swing[k];
+        }
+        for (int j = k + 1; j <= k + kAround; ++j) {
             highest = highest && swing[j] <= swing[k];
             lowest = lowest && swing[j] >= swing[k];
         }
@@ -210,7 +216,11 @@ TEST_F(DrawnCrosshair, overARunTheSightSpinsSteadilyAndTheRingSwingsEverWider) {
         if ((highest || lowest) && ends > 3.f)
             reversals.push_back({k * kFramesPerReading / 60.0, swing[k]});
     }
-    ASSERT_EQ(reversals.size(), 3u) << "the ring did not reverse three times in 10.5 s";
+    std::ostringstream seen;
+    for (const Reversal& r : reversals)
+        seen << " " << r.seconds << " s (" << r.turn << " degrees)";
+    ASSERT_EQ(reversals.size(), 3u)
+        << "the ring should reverse three times in 10.5 s; it did at" << seen.str();
     float before = 0.f, widthBefore = 0.f;
     for (std::size_t i = 0; i < reversals.size(); ++i) {
         EXPECT_NEAR(reversals[i].seconds, (i + 1) * kPiD, 0.25)
