@@ -430,6 +430,52 @@ double percentile(std::vector<double> values, double share) {
 
 double median(const std::vector<double>& values) { return percentile(values, 0.5); }
 
+// A session's trace, line by line: each line's first word, the rest of it, and the whole line.
+template <class Take> void readTrace(FILE* pipe, Take take) {
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        take(word, in, line);
+    }
+}
+
+// The swaps of a trace ("swap <scene> <ms> <refresh>"): each one's interval from the previous
+// swap when that was of the same scene, and the screen's refreshes between them (-1 where no
+// simulated screen counts them).
+class SwapTrace {
+public:
+    struct Step {
+        int scene = -1;
+        bool follows = false; // on a swap of the same scene
+        double interval = 0;  // ms
+        long long refreshes = -1;
+    };
+
+    Step read(std::istringstream& in) {
+        Step step;
+        double at = 0;
+        long long refresh = -1;
+        in >> step.scene >> at >> refresh;
+        step.follows = step.scene == lastScene;
+        if (step.follows) {
+            step.interval = at - lastSwap;
+            if (refresh >= 0 && lastRefresh >= 0)
+                step.refreshes = refresh - lastRefresh;
+        }
+        lastScene = step.scene;
+        lastSwap = at;
+        lastRefresh = refresh;
+        return step;
+    }
+
+private:
+    int lastScene = -1;
+    double lastSwap = 0;
+    long long lastRefresh = -1;
+};
+
 void runSession(const char* self, bool newWay, const char* kind, Figures& figures) {
     figures.loads.push_back(loadAverage());
     const std::string command = std::string("'") + self + "' --session " +
@@ -439,21 +485,12 @@ void runSession(const char* self, bool newWay, const char* kind, Figures& figure
         std::fprintf(stderr, "pacing_bench: cannot start %s\n", command.c_str());
         std::exit(1);
     }
-    char line[256];
-    int lastScene = -1;
-    double lastSwap = 0;
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::istringstream in(line);
-        std::string word;
-        in >> word;
+    SwapTrace swaps;
+    readTrace(pipe, [&](const std::string& word, std::istringstream& in, const char* line) {
         if (word == "swap") {
-            int scene;
-            double at;
-            in >> scene >> at;
-            if (scene == lastScene)
-                figures.intervals[scene].push_back(at - lastSwap);
-            lastScene = scene;
-            lastSwap = at;
+            const SwapTrace::Step step = swaps.read(in);
+            if (step.follows)
+                figures.intervals[step.scene].push_back(step.interval);
         } else if (word == "cost") {
             int scene, first;
             double ms;
@@ -473,7 +510,7 @@ void runSession(const char* self, bool newWay, const char* kind, Figures& figure
         } else if (word == "error") {
             std::fprintf(stderr, "pacing_bench: %s", line);
         }
-    }
+    });
     if (pclose(pipe) != 0)
         std::fprintf(stderr, "pacing_bench: a session (%s %s) failed\n", newWay ? "new" : "old",
                      kind);
@@ -622,27 +659,15 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return f;
-    char line[256];
-    int lastScene = -1;
-    double lastSwap = 0;
-    long long lastRefresh = -1;
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::istringstream in(line);
-        std::string word;
-        in >> word;
+    SwapTrace swaps;
+    readTrace(pipe, [&](const std::string& word, std::istringstream& in, const char*) {
         if (word == "swap") {
-            int scene;
-            double at;
-            long long refresh;
-            in >> scene >> at >> refresh;
-            if (scene == lastScene) {
-                f.intervals.push_back(at - lastSwap);
-                if (refresh >= 0 && lastRefresh >= 0)
-                    ++f.onScreen[refresh - lastRefresh];
+            const SwapTrace::Step step = swaps.read(in);
+            if (step.follows) {
+                f.intervals.push_back(step.interval);
+                if (step.refreshes >= 0)
+                    ++f.onScreen[step.refreshes];
             }
-            lastScene = scene;
-            lastSwap = at;
-            lastRefresh = refresh;
         } else if (word == "click") {
             std::string what;
             double ms;
@@ -653,7 +678,7 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
             in >> f.interval >> f.waits >> f.period >> f.restarts >> f.cpu;
             f.done = true;
         }
-    }
+    });
     f.loadAfter = loadAverage();
     if (pclose(pipe) != 0 || !f.done)
         std::fprintf(stderr, "pacing_bench: the session on %s (%s) failed\n", row.what, row.sync);
