@@ -21,31 +21,6 @@ const sf::IntRect kScoreRegion = screen::kScore; // "SCORE" and the score
 const sf::IntRect kGameOverRegion = screen::kGameOver;
 const sf::IntRect kLivesRegion = screen::kLives; // "X 3", left of the life icon
 
-// The window shows the whole 1920 x 1080 view scaled to its size, from its corner on the screen.
-struct Scaled {
-    float scale;
-    sf::Vector2i corner; // the window's top-left corner on the screen
-    sf::Vector2i toWindow(const sf::Vector2f& view) const {
-        return {static_cast<int>(std::lround(view.x * scale)),
-                static_cast<int>(std::lround(view.y * scale))};
-    }
-    sf::IntRect toWindow(const sf::IntRect& view) const {
-        const sf::Vector2i at = toWindow(sf::Vector2f(view.left, view.top));
-        return {at.x, at.y, static_cast<int>(view.width * scale),
-                static_cast<int>(view.height * scale)};
-    }
-    sf::Vector2i toScreen(const sf::Vector2f& view) const { return corner + toWindow(view); }
-};
-
-// The window's part of a screenshot.
-sf::Image windowShot(GameProcess& game, const sf::IntRect& area) {
-    const sf::Image screen = game.screenshot();
-    sf::Image shot;
-    shot.create(area.width, area.height);
-    shot.copy(screen, 0, 0, area);
-    return shot;
-}
-
 // Where the crosshair shows: the centre of the bright pixels near `around`.
 sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int reach) {
     double sumX = 0, sumY = 0, count = 0;
@@ -109,28 +84,28 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     ASSERT_GE(area.top, 0);
     ASSERT_LE(area.left + area.width, static_cast<int>(param.screen.x));
     ASSERT_LE(area.top + area.height, static_cast<int>(param.screen.y));
-    const Scaled window{area.width / 1920.f, {area.left, area.top}};
-    const auto shot = [&] { return windowShot(game, area); };
+    // From here the pointer and the pictures are the window's: its corner is their origin.
+    game.followWindow();
+    const ViewScale window(area.width / 1920.f);
+    const auto shot = [&] { return game.screenshot({0, 0, area.width, area.height}); };
     const auto textShows = [&](const sf::IntRect& region) {
         return regionStats(shot(), window.toWindow(region)).brightShare > 0.03;
     };
 
     // The title is drawn into the window at its size once the game has seen it.
     ASSERT_TRUE(waitUntil([&] { return textShows(kTitleRegion); }, 10.0)) << "no title";
-    const sf::Vector2i button = window.toScreen(kStartButton);
+    const sf::Vector2i button = window.toWindow(screen::kStartButton);
     game.click(button.x, button.y);
     ASSERT_TRUE(waitUntil([&] { return !textShows(kTitleRegion); }, 10.0))
         << "a click on the button's picture did not start the round";
 
     // The crosshair sits on the pointer, not where the pointer would be in the view.
-    const sf::Vector2f pointerView{1750.f, 1000.f};
-    const sf::Vector2i pointer = window.toWindow(pointerView);
-    const sf::Vector2i pointerOnScreen = window.toScreen(pointerView);
-    game.moveMouse(pointerOnScreen.x, pointerOnScreen.y);
+    const sf::Vector2i pointer = window.toWindow(sf::Vector2i{1750, 1000});
+    game.moveMouse(pointer.x, pointer.y);
     sf::Vector2f crosshair;
     EXPECT_TRUE(waitUntil(
         [&] {
-            crosshair = brightCentre(shot(), pointer, static_cast<int>(60 * window.scale));
+            crosshair = brightCentre(shot(), pointer, static_cast<int>(60 * window.x));
             return std::hypot(crosshair.x - pointer.x, crosshair.y - pointer.y) < 6.f;
         },
         5.0))
@@ -140,7 +115,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     // Slot after slot: each target is clicked while fresh (absent from the previous look), and the
     // click has landed when the score on the HUD changes as the target leaves. One that ran out
     // of time as the click came does not count; the slot gets another target later.
-    const sf::Vector2i parking = window.toScreen(kParking);
+    const sf::Vector2i parking = window.toWindow(screen::kParking);
     game.moveMouse(parking.x, parking.y);
     const sf::IntRect score = window.toWindow(kScoreRegion);
     bool hitOn[kSlotCount] = {};
@@ -151,14 +126,14 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             const sf::Image now = shot();
             if (regionStats(now, window.toWindow(kGameOverRegion)).brightShare > 0.03) {
                 // Enemies that ran out of time as they were clicked cost the round; play on.
-                const sf::Vector2i restart = window.toScreen(kRestartButton);
+                const sf::Vector2i restart = window.toWindow(screen::kRestartButton);
                 game.click(restart.x, restart.y);
                 game.moveMouse(parking.x, parking.y);
                 return false;
             }
             int fresh = -1;
             for (int slot = 0; slot < kSlotCount; ++slot) {
-                const bool seen = targetAt(now, slot, window.scale) != TargetKind::Empty;
+                const bool seen = targetAt(now, slot, window) != TargetKind::Empty;
                 if (seen && !seenBefore[slot] && fresh < 0)
                     fresh = slot;
                 seenBefore[slot] = seen;
@@ -166,7 +141,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             if (fresh < 0)
                 return false;
             const std::vector<bool> scoreBefore = textMask(now, score);
-            const sf::Vector2i target = window.toScreen(sf::Vector2f(slotCentre(fresh)));
+            const sf::Vector2i target = window.toWindow(slotCentre(fresh));
             game.click(target.x, target.y);
             game.moveMouse(parking.x, parking.y);
             ++clicks;
@@ -174,7 +149,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             const auto hitShows = [&] {
                 const sf::Image after = shot();
                 return maskDifference(scoreBefore, textMask(after, score)) > 0.2 &&
-                       targetAt(after, fresh, window.scale) == TargetKind::Empty;
+                       targetAt(after, fresh, window) == TargetKind::Empty;
             };
             if (waitUntil(hitShows, 2.0)) {
                 ++landed;
@@ -193,13 +168,13 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     // Hands off: enemies escape until the round is lost; then the restart button starts another.
     ASSERT_TRUE(waitUntil([&] { return textShows(kGameOverRegion); }, deadline.upTo(60.0)))
         << "the game-over screen never showed";
-    const sf::Vector2i restart = window.toScreen(kRestartButton);
+    const sf::Vector2i restart = window.toWindow(screen::kRestartButton);
     game.click(restart.x, restart.y);
     game.moveMouse(parking.x, parking.y);
     EXPECT_TRUE(waitUntil(
         [&] {
             return !textShows(kGameOverRegion) &&
-                   scoreTextPixels(shot(), window.scale) > kScoreShowsPixels;
+                   scoreTextPixels(shot(), window) > kScoreShowsPixels;
         },
         deadline.upTo(10.0)))
         << "a click on the restart button's picture did not start a new round";
@@ -310,21 +285,18 @@ TEST_P(WorkArea, TheWindowAndItsFrameFitAboveTheTaskBar) {
                 client.height + 9 + frameHeight > work.height)
         << seen << " leaves room for a larger window";
 
-    const Scaled window{client.width / 1920.f, {client.left, client.top}};
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return regionStats(windowShot(game, client), window.toWindow(kTitleRegion))
-                       .brightShare > 0.03;
-        },
-        10.0))
-        << "no title";
-    const sf::Vector2i button = window.toScreen(kStartButton);
+    game.followWindow();
+    const ViewScale window(client.width / 1920.f);
+    const auto titleShare = [&] {
+        return regionStats(game.screenshot({0, 0, client.width, client.height}),
+                           window.toWindow(kTitleRegion))
+            .brightShare;
+    };
+    ASSERT_TRUE(waitUntil([&] { return titleShare() > 0.03; }, 10.0)) << "no title";
+    const sf::Vector2i button = window.toWindow(screen::kStartButton);
     game.click(button.x, button.y);
     EXPECT_TRUE(waitUntil(
-        [&] {
-            return regionStats(windowShot(game, client), window.toWindow(kTitleRegion))
-                       .brightShare < 0.001;
-        },
+        [&] { return titleShare() < 0.001; },
         10.0))
         << "a click on the button's picture did not start the round";
     game.requestClose();
