@@ -1,7 +1,9 @@
 #include "work_area.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <SFML/Window/VideoMode.hpp>
 
@@ -14,45 +16,44 @@ namespace {
 // treated as drawing none, and the frame is read again once the window is open.
 constexpr std::chrono::milliseconds kFrameAnswerTime{500};
 
-// A property of `count` or more 32-bit values of `type`, read into `values`.
-bool longs(Display* display, Window window, const char* name, Atom type, long* values,
-           unsigned long count) {
+// A property's 32-bit values of `type` (Xlib hands them as longs); none where it is missing or
+// of another type.
+std::vector<long> longs(Display* display, Window window, const char* name, Atom type) {
+    std::vector<long> values;
     const Atom property = XInternAtom(display, name, True);
     if (property == 0)
-        return false;
+        return values;
     Atom actualType = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display, window, property, 0, 1024, False, type,
-                                         &actualType, &format, &items, &after, &data) == Success &&
-                      actualType == type && format == 32 && items >= count;
-    if (read) {
-        const long* items32 = reinterpret_cast<const long*>(data); // Xlib hands them as longs
-        for (unsigned long i = 0; i < count; ++i)
-            values[i] = items32[i];
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
+                           &items, &after, &data) == Success &&
+        actualType == type && format == 32) {
+        const long* read = reinterpret_cast<const long*>(data);
+        values.assign(read, read + items);
     }
     if (data != nullptr)
         XFree(data);
-    return read;
+    return values;
 }
 
-bool cardinals(Display* display, Window window, const char* name, long* values,
-               unsigned long count) {
-    return longs(display, window, name, XA_CARDINAL, values, count);
+sf::IntRect wholeScreen() {
+    const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
+    return {0, 0, static_cast<int>(screen.width), static_cast<int>(screen.height)};
 }
 
 // The part of the screen a window manager that keeps panels leaves to windows, for the current
-// virtual desktop; the whole screen where none says.
+// virtual desktop (of the first 32); the whole screen where none says.
 sf::IntRect workAreaOf(Display* display) {
-    const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
-    sf::IntRect area{0, 0, static_cast<int>(screen.width), static_cast<int>(screen.height)};
+    constexpr long kDesktopsRead = 32;
+    sf::IntRect area = wholeScreen();
     const Window root = DefaultRootWindow(display);
-    long desktop = 0;
-    cardinals(display, root, "_NET_CURRENT_DESKTOP", &desktop, 1);
-    long areas[4 * 32];
-    const unsigned long wanted = 4 * (static_cast<unsigned long>(desktop) + 1);
-    if (desktop >= 0 && desktop < 32 && cardinals(display, root, "_NET_WORKAREA", areas, wanted)) {
+    const std::vector<long> current = longs(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const long desktop = current.empty() ? 0 : current.front();
+    const std::vector<long> areas = longs(display, root, "_NET_WORKAREA", XA_CARDINAL);
+    if (desktop >= 0 && desktop < kDesktopsRead &&
+        areas.size() >= 4 * (static_cast<std::size_t>(desktop) + 1)) {
         const long* a = &areas[4 * desktop];
         const sf::IntRect published(static_cast<int>(a[0]), static_cast<int>(a[1]),
                                     static_cast<int>(a[2]), static_cast<int>(a[3]));
@@ -66,8 +67,8 @@ sf::IntRect workAreaOf(Display* display) {
 // The frame a window manager draws around `window`, once it has said (the property's order is
 // left, right, top, bottom).
 bool frameOf(Display* display, Window window, FrameMargins& frame) {
-    long extents[4];
-    if (!cardinals(display, window, "_NET_FRAME_EXTENTS", extents, 4))
+    const std::vector<long> extents = longs(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() < 4)
         return false;
     frame = {static_cast<int>(extents[0]), static_cast<int>(extents[2]),
              static_cast<int>(extents[1]), static_cast<int>(extents[3])};
@@ -77,24 +78,12 @@ bool frameOf(Display* display, Window window, FrameMargins& frame) {
 // True when a running window manager lists `name` among the hints it supports.
 bool windowManagerSupports(Display* display, const char* name) {
     const Atom wanted = XInternAtom(display, name, True);
-    const Atom property = XInternAtom(display, "_NET_SUPPORTED", True);
-    if (wanted == 0 || property == 0)
+    if (wanted == 0)
         return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False, XA_ATOM,
-                           &type, &format, &items, &after, &data) == Success &&
-        type == XA_ATOM && format == 32) {
-        const long* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < items && !found; ++i)
-            found = static_cast<Atom>(atoms[i]) == wanted;
-    }
-    if (data != nullptr)
-        XFree(data);
-    return found;
+    const std::vector<long> supported =
+        longs(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM);
+    return std::find(supported.begin(), supported.end(), static_cast<long>(wanted)) !=
+           supported.end();
 }
 
 // Asks the window manager, for a stand-in window that is never shown, what frame it would draw
@@ -133,17 +122,12 @@ FrameMargins frameForNewWindow(Display* display) {
     return frame;
 }
 
-WorkArea screenOnly() {
-    const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
-    return {{0, 0, static_cast<int>(screen.width), static_cast<int>(screen.height)}, {}};
-}
-
 } // namespace
 
 WorkArea WorkArea::of(const sf::Window& window) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        return screenOnly();
+        return {wholeScreen(), {}};
     WorkArea work{workAreaOf(display), {}};
     frameOf(display, window.getSystemHandle(), work.frame);
     XCloseDisplay(display);
@@ -153,7 +137,7 @@ WorkArea WorkArea::of(const sf::Window& window) {
 WorkArea WorkArea::forNewWindow() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        return screenOnly();
+        return {wholeScreen(), {}};
     const WorkArea work{workAreaOf(display), frameForNewWindow(display)};
     XCloseDisplay(display);
     return work;
