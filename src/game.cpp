@@ -311,13 +311,13 @@ void Game::followPause(RoundPause::Change change) {
     if (change == RoundPause::Change::None)
         return;
     const bool paused = change == RoundPause::Change::Paused;
-    for (sf::Music* music : {&themeMusic, &menuMusic}) {
-        if (!audioDevice)
-            break;
-        if (paused)
-            musicPlayer.pause(*music);
-        else
-            musicPlayer.resume(*music);
+    if (audioDevice) {
+        for (sf::Music* music : {&themeMusic, &menuMusic}) {
+            if (paused)
+                musicPlayer.pause(*music);
+            else
+                musicPlayer.resume(*music);
+        }
     }
     // The player needs the pointer to click back into the round; the crosshair is frozen.
     window.setMouseCursorVisible(paused);
