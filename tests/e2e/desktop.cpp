@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -15,39 +16,37 @@ namespace {
 
 Display* asDisplay(void* d) { return static_cast<Display*>(d); }
 
-// The four 32-bit values of a CARDINAL property on the root window, or an empty rectangle.
-sf::IntRect rootRectangle(Display* display, const char* name) {
-    Atom type = 0;
+// The first `length` 32-bit values of a property of `type` on the root window; none where it is
+// missing or of another type.
+std::vector<long> rootLongs(Display* display, const char* name, Atom type, long length) {
+    Atom actualType = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    sf::IntRect rectangle;
+    std::vector<long> values;
     if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False),
-                           0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                           0, length, False, type, &actualType, &format, &items, &after,
                            &data) == Success &&
-        type == XA_CARDINAL && format == 32 && items == 4) {
-        const long* values = reinterpret_cast<const long*>(data);
-        rectangle = {static_cast<int>(values[0]), static_cast<int>(values[1]),
-                     static_cast<int>(values[2]), static_cast<int>(values[3])};
+        actualType == type && format == 32) {
+        const long* read = reinterpret_cast<const long*>(data);
+        values.assign(read, read + items);
     }
     if (data != nullptr)
         XFree(data);
-    return rectangle;
+    return values;
+}
+
+// The four values of a CARDINAL property on the root window, or an empty rectangle.
+sf::IntRect rootRectangle(Display* display, const char* name) {
+    const std::vector<long> values = rootLongs(display, name, XA_CARDINAL, 4);
+    if (values.size() != 4)
+        return {};
+    return {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+            static_cast<int>(values[3])};
 }
 
 bool windowManagerRuns(Display* display) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool runs =
-        XGetWindowProperty(display, DefaultRootWindow(display),
-                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-        items == 1;
-    if (data != nullptr)
-        XFree(data);
-    return runs;
+    return rootLongs(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
 }
 
 // A dock along the bottom edge whose strut reserves `rows` of the screen's full width
