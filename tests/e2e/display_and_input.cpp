@@ -208,7 +208,8 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
         },
         timeoutSeconds);
     if (moveToCorner && !wine) {
-        // Without a window manager the window opens partly off-screen; bring it to the corner.
+        // Without a window manager nothing moves the window after this: bring it to the screen's
+        // corner, where the tests that ask for it read the screen.
         XMoveWindow(x, window, 0, 0);
         XSync(x, False);
         waitUntil(
@@ -218,10 +219,8 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
             },
             5.0);
     }
-    if (moveToCorner) {
-        const sf::IntRect area = windowArea();
-        origin = {area.left, area.top};
-    }
+    if (moveToCorner)
+        followWindow();
     return drawn;
 }
 

@@ -16,6 +16,15 @@
 #include "files.hpp"
 #include "wine.hpp"
 
+namespace {
+
+// A wait status as a shell tells it: the exit code, or 128 and the signal that ended it.
+int exitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -71,7 +80,7 @@ int waitForProgram(pid_t child, double timeoutSeconds) {
         waitpid(child, nullptr, 0);
         return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exitCodeOf(status);
 }
 
 bool waitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
@@ -180,7 +189,7 @@ bool GameProcess::running() {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == 0)
         return true;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    exitCode = exitCodeOf(status);
     return false;
 }
 
