@@ -144,45 +144,51 @@ void transform(std::vector<Complex>& values, bool inverse) {
 
 } // namespace
 
-std::vector<Match> findEach(const Recording& recording, const std::vector<float>& excerpt,
-                            std::size_t count) {
-    std::vector<Match> found;
+SoundSearch::SoundSearch(const Recording& recording) : sampleRate(recording.sampleRate) {
     const std::vector<float>& samples = recording.samples;
-    if (excerpt.empty() || samples.size() < excerpt.size() || recording.sampleRate == 0)
-        return found;
-    // Every offset's dot product at once, through the transform; the recording's energy under
-    // the excerpt from running sums.
+    runningEnergy.assign(samples.size() + 1, 0.0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        runningEnergy[i + 1] = runningEnergy[i] + static_cast<double>(samples[i]) * samples[i];
+    // The circular correlation wraps only past the last offset where an excerpt fits whole, so
+    // the samples' own length, rounded up to a power of two, is enough.
     std::size_t n = 1;
-    while (n < samples.size() + excerpt.size())
+    while (n < samples.size())
         n <<= 1;
-    std::vector<Complex> heard(n), wanted(n);
-    std::copy(samples.begin(), samples.end(), heard.begin());
-    std::copy(excerpt.begin(), excerpt.end(), wanted.begin());
-    transform(heard, false);
-    transform(wanted, false);
-    for (std::size_t i = 0; i < n; ++i)
-        heard[i] *= std::conj(wanted[i]);
-    transform(heard, true);
+    transformed.assign(n, 0.0);
+    std::copy(samples.begin(), samples.end(), transformed.begin());
+    transform(transformed, false);
+}
+
+std::vector<Match> SoundSearch::findEach(const std::vector<float>& excerpt,
+                                         std::size_t count) const {
+    std::vector<Match> found;
+    const std::size_t length = runningEnergy.size() - 1;
+    if (excerpt.empty() || length < excerpt.size() || sampleRate == 0)
+        return found;
+    // Every offset's dot product at once, through the transform.
+    std::vector<Complex> dots(transformed.size());
+    std::copy(excerpt.begin(), excerpt.end(), dots.begin());
+    transform(dots, false);
+    for (std::size_t i = 0; i < dots.size(); ++i)
+        dots[i] = transformed[i] * std::conj(dots[i]);
+    transform(dots, true);
 
     double excerptEnergy = 0;
     for (float s : excerpt)
         excerptEnergy += static_cast<double>(s) * s;
-    std::vector<double> runningEnergy(samples.size() + 1, 0.0);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        runningEnergy[i + 1] = runningEnergy[i] + static_cast<double>(samples[i]) * samples[i];
-    const std::size_t offsets = samples.size() - excerpt.size() + 1;
+    const std::size_t offsets = length - excerpt.size() + 1;
     std::vector<double> score(offsets, 0.0);
     for (std::size_t offset = 0; offset < offsets; ++offset) {
         const double energy = runningEnergy[offset + excerpt.size()] - runningEnergy[offset];
         if (energy > 1e-9 && excerptEnergy > 0)
-            score[offset] = heard[offset].real() / std::sqrt(energy * excerptEnergy);
+            score[offset] = dots[offset].real() / std::sqrt(energy * excerptEnergy);
     }
     while (found.size() < count) {
         const auto best = std::max_element(score.begin(), score.end());
         if (*best <= 0)
             break;
         const std::size_t at = static_cast<std::size_t>(best - score.begin());
-        found.push_back({static_cast<double>(at) / recording.sampleRate, *best});
+        found.push_back({static_cast<double>(at) / sampleRate, *best});
         const std::size_t from = at >= excerpt.size() ? at - excerpt.size() : 0;
         std::fill(score.begin() + from, score.begin() + std::min(offsets, at + excerpt.size()),
                   0.0);

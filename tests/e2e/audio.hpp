@@ -2,6 +2,7 @@
 
 // Audio: recordings made with OpenAL Soft's wave driver, and the game's tracks found in them.
 
+#include <complex>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,10 +27,20 @@ struct Match {
 // Best match of `excerpt` in `recording` between `fromSeconds` and `toSeconds`.
 Match findExcerpt(const Recording& recording, const std::vector<float>& excerpt, double fromSeconds,
                   double toSeconds);
-// The `count` best matches of `excerpt` in the whole recording, each at least the excerpt's length
-// from the others, best first.
-std::vector<Match> findEach(const Recording& recording, const std::vector<float>& excerpt,
-                            std::size_t count);
+// A recording made ready to find sounds in: its transform and running energy, made once for
+// every sound looked for in it.
+class SoundSearch {
+public:
+    explicit SoundSearch(const Recording& recording);
+    // The `count` best matches of `excerpt` in the whole recording, each at least the excerpt's
+    // length from the others, best first.
+    std::vector<Match> findEach(const std::vector<float>& excerpt, std::size_t count) const;
+
+private:
+    unsigned sampleRate;
+    std::vector<std::complex<double>> transformed; // the samples', zero-padded
+    std::vector<double> runningEnergy;             // of the samples before each one
+};
 // How loud `excerpt` is heard where it starts at `atSeconds`: the factor that, applied to it, comes
 // closest to the recording there (1 for as loud as in its file).
 double heardLevel(const Recording& recording, const std::vector<float>& excerpt, double atSeconds);

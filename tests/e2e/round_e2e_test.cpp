@@ -152,7 +152,7 @@ protected:
         EXPECT_EQ(player.waitExit(deadline.upTo(30.0)), 0)
             << "the full-volume player did not play " << name << ": " << player.errors();
         const Recording recording = readWav(wav);
-        const std::vector<Match> found = findEach(recording, decoded, 1);
+        const std::vector<Match> found = SoundSearch(recording).findEach(decoded, 1);
         EXPECT_EQ(found.size(), 1u) << "nothing recorded from the full-volume player";
         if (found.empty())
             return 1.0;
@@ -266,8 +266,8 @@ TEST_P(Round, EverySoundIsHeardAtSixtyPercentOfFullVolume) {
         << "the game-over screen never showed";
     // The last escape's sound, which ends the round, is recorded whole.
     const double gameOverAt = secondsSince(started);
-    EXPECT_TRUE(waitUntil([&] { return recordedSeconds(wav) > gameOverAt + 1.5; },
-                          deadline.upTo(20.0)))
+    EXPECT_TRUE(
+        waitUntil([&] { return recordedSeconds(wav) > gameOverAt + 1.5; }, deadline.upTo(20.0)))
         << "the recording stopped";
     closeGame();
     const std::string out = game->output();
@@ -282,29 +282,37 @@ TEST_P(Round, EverySoundIsHeardAtSixtyPercentOfFullVolume) {
     };
     const std::vector<float> escape = sound("enemyx.ogg");
     const double fullLevel = levelAtFullVolume("enemyx.ogg", escape);
-    std::vector<std::pair<std::string, Match>> heard;
-    for (const Match& match : findEach(recording, escape, 3))
-        heard.push_back({"enemyx.ogg", match});
+    const SoundSearch search(recording);
+    struct Heard {
+        std::string name;
+        std::vector<float> sound;
+        Match match;
+    };
+    std::vector<Heard> heard;
+    for (const Match& match : search.findEach(escape, 3))
+        heard.push_back({"enemyx.ogg", escape, match});
     // The hit's sound: the ally's, or one of the enemy's three.
     const std::vector<std::string> hitSounds =
         countOf(out, "Ally") == 1
             ? std::vector<std::string>{"allied.ogg"}
             : std::vector<std::string>{"enemy1.ogg", "enemy2.ogg", "enemy3.ogg"};
-    std::pair<std::string, Match> hitHeard;
+    Heard hitHeard;
     for (const std::string& name : hitSounds) {
-        const std::vector<Match> found = findEach(recording, sound(name), 1);
-        if (!found.empty() && found.front().score > hitHeard.second.score)
-            hitHeard = {name, found.front()};
+        std::vector<float> decoded = sound(name);
+        const std::vector<Match> found = search.findEach(decoded, 1);
+        if (!found.empty() && found.front().score > hitHeard.match.score)
+            hitHeard = {name, std::move(decoded), found.front()};
     }
-    heard.push_back(hitHeard);
+    heard.push_back(std::move(hitHeard));
     ASSERT_EQ(heard.size(), 4u) << "the recording is too short for three escapes";
-    for (const auto& [name, match] : heard) {
-        const double level = heardLevel(recording, sound(name), match.seconds) / fullLevel;
-        std::printf("%s at %.2f s: correlation %.3f, %.3f of full volume\n", name.c_str(),
-                    match.seconds, match.score, level);
-        EXPECT_GT(match.score, kHeard) << name << ", at " << match.seconds << " s, is not heard";
+    for (const Heard& h : heard) {
+        const double level = heardLevel(recording, h.sound, h.match.seconds) / fullLevel;
+        std::printf("%s at %.2f s: correlation %.3f, %.3f of full volume\n", h.name.c_str(),
+                    h.match.seconds, h.match.score, level);
+        EXPECT_GT(h.match.score, kHeard)
+            << h.name << ", at " << h.match.seconds << " s, is not heard";
         EXPECT_NEAR(level, 0.6, 0.03)
-            << name << ", at " << match.seconds << " s, of its level at full volume";
+            << h.name << ", at " << h.match.seconds << " s, of its level at full volume";
     }
 }
 
