@@ -12,8 +12,8 @@
 namespace {
 
 constexpr double kSeconds = 10.0;
-const sf::Vector2i kStartButton{954, 534};
-const sf::Vector2i kParking{975, 700};
+using screen::kParking;
+using screen::kStartButton;
 
 struct State {
     const char* name;
