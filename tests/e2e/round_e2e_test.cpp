@@ -67,6 +67,13 @@ bool pausedShows(const sf::Image& shot) {
            regionStats(shot, kHudRegion).brightShare == 0.0;
 }
 
+// Clicks the start button, parks the pointer and waits for the title to go: whether a round began.
+bool roundStarts(GameProcess& game) {
+    game.click(kStartButton.x, kStartButton.y);
+    game.moveMouse(kParking.x, kParking.y);
+    return waitUntil([&] { return !titleShows(game.screenshot()); }, 10.0);
+}
+
 // Share of pixels that differ between two pictures of the same size.
 double pictureChange(const sf::Image& a, const sf::Image& b) {
     const sf::Vector2u size = a.getSize();
@@ -360,10 +367,7 @@ TEST(Hidden, TheGameDrawsNothingAndTheRoundWaits) {
     TempDir scratch;
     GameProcess game(gameOptions(server.display), scratch.path);
     ASSERT_TRUE(game.waitForWindow()) << "no game window";
-    game.click(kStartButton.x, kStartButton.y);
-    game.moveMouse(kParking.x, kParking.y);
-    ASSERT_TRUE(waitUntil([&] { return !titleShows(game.screenshot()); }, 10.0))
-        << "the round did not start";
+    ASSERT_TRUE(roundStarts(game)) << "the round did not start";
 
     game.minimise();
     const std::string atHiding = game.output();
@@ -399,10 +403,7 @@ TEST(Drag, TheTitleBarHeldForFiveSecondsLosesNothingWindows) {
     TempDir scratch;
     GameProcess game(gameOptions(server.display, "", "", Platform::Windows), scratch.path);
     ASSERT_TRUE(game.waitForWindow()) << "no game window";
-    game.click(kStartButton.x, kStartButton.y);
-    game.moveMouse(kParking.x, kParking.y);
-    ASSERT_TRUE(waitUntil([&] { return !titleShows(game.screenshot()); }, 10.0))
-        << "the round did not start";
+    ASSERT_TRUE(roundStarts(game)) << "the round did not start";
     sf::Image seen;
     const int slot = waitForNewTarget(game, 10.0, 1.f, &seen);
     ASSERT_GE(slot, 0) << "no fresh target came";
