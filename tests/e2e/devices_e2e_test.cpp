@@ -52,6 +52,11 @@ std::string sizeName(const sf::Vector2u& size) {
     return std::to_string(size.x) + "x" + std::to_string(size.y);
 }
 
+std::string areaName(const sf::IntRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
+           std::to_string(r.left) + "," + std::to_string(r.top);
+}
+
 void PrintTo(const Screen& s, std::ostream* out) {
     *out << "screen " << sizeName(s.screen) << ", window " << sizeName(s.window);
     if (s.resizeTo.x > 0)
@@ -80,10 +85,10 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         game.resizeWindow(param.resizeTo.x, param.resizeTo.y);
     const sf::IntRect area = game.windowArea();
     ASSERT_EQ(sf::Vector2u(area.width, area.height), param.window) << sizeName(param.window);
-    ASSERT_GE(area.left, 0);
-    ASSERT_GE(area.top, 0);
-    ASSERT_LE(area.left + area.width, static_cast<int>(param.screen.x));
-    ASSERT_LE(area.top + area.height, static_cast<int>(param.screen.y));
+    ASSERT_EQ(edgesCrossed(
+                  area, {0, 0, static_cast<int>(param.screen.x), static_cast<int>(param.screen.y)}),
+              "")
+        << "the window " << areaName(area) << " and the screen";
     // From here the pointer and the pictures are the window's: its corner is their origin.
     game.followWindow();
     const ViewScale window(area.width / 1920.f);
@@ -269,16 +274,9 @@ TEST_P(WorkArea, TheWindowAndItsFrameFitAboveTheTaskBar) {
     ASSERT_TRUE(game.waitForWindow(20.0, false));
     const sf::IntRect client = game.windowArea();
     const sf::IntRect frame = game.frameArea();
-    const auto name = [](const sf::IntRect& r) {
-        return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
-               std::to_string(r.left) + "," + std::to_string(r.top);
-    };
-    const std::string seen = "client area " + name(client) + ", window " + name(frame);
+    const std::string seen = "client area " + areaName(client) + ", window " + areaName(frame);
     EXPECT_EQ(client.width * 9, client.height * 16) << seen;
-    EXPECT_GE(frame.left, work.left) << seen;
-    EXPECT_GE(frame.top, work.top) << seen;
-    EXPECT_LE(frame.left + frame.width, work.left + work.width) << seen;
-    EXPECT_LE(frame.top + frame.height, work.top + work.height) << seen;
+    EXPECT_EQ(edgesCrossed(frame, work), "") << seen << ": the window and the work area";
     // One 16:9 step more would not fit with the frame.
     const int frameWidth = frame.width - client.width, frameHeight = frame.height - client.height;
     EXPECT_TRUE(client.width + 16 + frameWidth > work.width ||
@@ -295,9 +293,7 @@ TEST_P(WorkArea, TheWindowAndItsFrameFitAboveTheTaskBar) {
     ASSERT_TRUE(waitUntil([&] { return titleShare() > 0.03; }, 10.0)) << "no title";
     const sf::Vector2i button = window.toWindow(screen::kStartButton);
     game.click(button.x, button.y);
-    EXPECT_TRUE(waitUntil(
-        [&] { return titleShare() < 0.001; },
-        10.0))
+    EXPECT_TRUE(waitUntil([&] { return titleShare() < 0.001; }, 10.0))
         << "a click on the button's picture did not start the round";
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
@@ -319,11 +315,6 @@ void PrintTo(const DesktopCase& c, std::ostream* out) {
 }
 
 constexpr int kPanelRows = 40; // reserved at the bottom of the screen
-
-std::string areaName(const sf::IntRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
-           std::to_string(r.left) + "," + std::to_string(r.top);
-}
 
 // The horizontal middle of the white pixels in `rows` of a window's picture, in window pixels;
 // -1 when there are none.
@@ -363,12 +354,8 @@ TEST_P(OnADesktop, TheWholeFieldShowsScaledAndClicksLandWhereDrawn) {
     const std::string opened = "client area " + areaName(client) + ", window " + areaName(frame) +
                                ", work area " + areaName(work);
     EXPECT_NEAR(client.height, client.width * 9.0 / 16.0, 1.0) << opened << ": not 16:9";
-    EXPECT_GE(frame.left, work.left) << opened << ": the window starts left of the work area";
-    EXPECT_GE(frame.top, work.top) << opened << ": the window starts above the work area";
-    EXPECT_LE(frame.left + frame.width, work.left + work.width)
-        << opened << ": the window reaches past the work area's right edge";
-    EXPECT_LE(frame.top + frame.height, work.top + work.height)
-        << opened << ": the window reaches below the work area, under the panel";
+    EXPECT_EQ(edgesCrossed(frame, work), "")
+        << opened << ": the window and the work area (the panel below it)";
     std::printf("%s\n", opened.c_str());
 
     game.followWindow();

@@ -162,6 +162,19 @@ void XServer::publishWorkArea(const sf::IntRect& area) {
     XCloseDisplay(d);
 }
 
+std::string edgesCrossed(const sf::IntRect& inner, const sf::IntRect& outer) {
+    std::string crossed;
+    if (inner.left < outer.left)
+        crossed += "starts left of it; ";
+    if (inner.top < outer.top)
+        crossed += "starts above it; ";
+    if (inner.left + inner.width > outer.left + outer.width)
+        crossed += "reaches past its right edge; ";
+    if (inner.top + inner.height > outer.top + outer.height)
+        crossed += "reaches below it; ";
+    return crossed;
+}
+
 bool windowShows(const std::string& display, const std::string& name) {
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr)

@@ -38,5 +38,9 @@ private:
 void sendClientMessage(void* display, unsigned long to, unsigned long window, const char* type,
                        const std::vector<long>& data, long mask);
 
+// The edges of `outer` (a screen or a work area) that a window's area crosses (`inner`: its client
+// area, or the window with its frame), named one after another; "" when it lies within.
+std::string edgesCrossed(const sf::IntRect& inner, const sf::IntRect& outer);
+
 // True when a window whose name starts with `name` shows on `display`.
 bool windowShows(const std::string& display, const std::string& name);

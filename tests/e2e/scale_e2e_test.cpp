@@ -67,10 +67,10 @@ TEST_P(ScaledDesktop, TheFullWindowIsScaledThenFittedToTheScreen) {
             << "a larger window would fit";
     }
     // Frame and all, within the screen.
-    EXPECT_GE(frame.left, 0);
-    EXPECT_GE(frame.top, 0);
-    EXPECT_LE(frame.left + frame.width, static_cast<int>(desktop.screen.x));
-    EXPECT_LE(frame.top + frame.height, static_cast<int>(desktop.screen.y));
+    EXPECT_EQ(edgesCrossed(frame, {0, 0, static_cast<int>(desktop.screen.x),
+                                   static_cast<int>(desktop.screen.y)}),
+              "")
+        << "the window and the screen";
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
 }
