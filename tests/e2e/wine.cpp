@@ -1,9 +1,11 @@
 #include "wine.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "files.hpp"
 #include "processes.hpp"
@@ -22,6 +24,14 @@ std::vector<std::string> quietWine() {
     if (pairs.empty())
         throw std::runtime_error("no Wine settings in " PEBBLENOOK_QUIET_WINE);
     return pairs;
+}
+
+// Wine's own failures to start a program, before the program runs: it exits with 1 and says why
+// on a line that begins "wine: " (no server, a server directory it cannot use). A program's own
+// exit code, and Wine's other complaints (a program it cannot find or load), are not these.
+bool wineFailedToStart(int code, const std::string& said) {
+    return code == 1 &&
+           (said.rfind("wine: ", 0) == 0 || said.find("\nwine: ") != std::string::npos);
 }
 
 } // namespace
@@ -64,15 +74,44 @@ std::vector<std::string> WinePrefix::environment() const {
 
 int WinePrefix::run(const std::vector<std::string>& command, const std::string& display,
                     const std::string& folder, double timeoutSeconds) const {
-    std::vector<std::string> wine = {"wine"};
-    wine.insert(wine.end(), command.begin(), command.end());
-    std::vector<std::string> env = environment();
-    env.push_back("DISPLAY=" + display);
-    return waitForProgram(startProgram(wine, env, folder), timeoutSeconds);
+    Launch how;
+    how.command = {"wine"};
+    how.command.insert(how.command.end(), command.begin(), command.end());
+    how.env = environment();
+    how.env.push_back("DISPLAY=" + display);
+    how.folder = folder;
+    // What Wine and the program say goes beside the prefix, and into the test's output when the
+    // program fails: a Wine that could not start it says why only there.
+    how.errPath = path + "-output.txt";
+    for (int attempt = 1;; ++attempt) {
+        const int code = waitForProgram(launch(how), timeoutSeconds);
+        const std::string said = readFile(how.errPath);
+        if (code == 0)
+            return code;
+        if (wineFailedToStart(code, said) && attempt == 1) {
+            std::fprintf(stderr, "Wine did not start %s, and is asked once more:\n%s\n",
+                         command.front().c_str(), said.c_str());
+            waitIdle();
+            continue;
+        }
+        std::fprintf(stderr, "%s ended with %d%s\n%s\n", command.front().c_str(), code,
+                     said.empty() ? ", saying nothing" : ", saying:", said.c_str());
+        return code;
+    }
 }
 
 void WinePrefix::waitIdle() const {
-    waitForProgram(startProgram({"wineserver", "-w"}, environment()), 120.0);
+    Launch how;
+    how.command = {"wineserver", "-w"};
+    how.env = environment();
+    how.errPath = path + "-server.txt";
+    const int code = waitForProgram(launch(how), 120.0);
+    if (code == 0)
+        return;
+    const std::string why =
+        code == -1 ? "it did not end within 120 s" : "it ended with " + std::to_string(code);
+    std::fprintf(stderr, "waiting for Wine's server to end: %s, saying:\n%s\n", why.c_str(),
+                 readFile(how.errPath).c_str());
 }
 
 std::string WinePrefix::onLinux(const std::string& windows) const {
