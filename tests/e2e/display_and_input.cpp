@@ -1,5 +1,6 @@
 #include "display_and_input.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -204,8 +205,12 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
                 return window != 0 || !running();
             },
             timeoutSeconds) ||
-        window == 0)
+        window == 0) {
+        if (!running())
+            std::fprintf(stderr, "the game ended with %d before its window showed, saying:\n%s\n",
+                         exitCode, errors().c_str());
         return false;
+    }
     // Wine maps the child that holds the client area a moment after its window.
     const bool wine = prefix != nullptr;
     if (wine && !waitUntil([&] { return (client = clientOf(x, named)) != named; }, timeoutSeconds))
