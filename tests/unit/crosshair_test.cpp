@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr double kPiD = 3.14159265358979;
+constexpr float kPi = static_cast<float>(kPiD);
 
 sf::Texture textureOfSize(unsigned width, unsigned height) {
     sf::Texture texture;
@@ -63,7 +64,6 @@ Drawn brightPixels(const sf::Image& shot) {
 // Which way a picture with four equal quarters is turned, in degrees within (-45, 45], clockwise
 // on the screen: read from its light within a ring of radii `inner` to `outer` around `centre`.
 float quarterTurn(const sf::Image& shot, sf::Vector2f centre, float inner, float outer) {
-    constexpr double kPiD = 3.14159265358979;
     double along = 0, across = 0;
     for (unsigned y = 0; y < shot.getSize().y; ++y)
         for (unsigned x = 0; x < shot.getSize().x; ++x) {
@@ -218,7 +218,6 @@ TEST_F(DrawnCrosshair, bothPartsAreDrawnCentredOnThePointer) {
 // spins steadily and the ring swings: still at first, then one way until about pi seconds, back
 // the other way until about 2 pi, and so on, every swing wider than the one before.
 TEST_F(DrawnCrosshair, overARunTheSightSpinsSteadilyAndTheRingSwingsEverWider) {
-    constexpr double kPiD = 3.14159265358979;
     constexpr int kFramesPerReading = 6; // a reading every tenth of a second
     constexpr int kReadings = 105;       // to 10.5 s: past the third reversal at 3 pi
     const sf::Vector2f pointer{120.f, 120.f};
@@ -229,8 +228,9 @@ TEST_F(DrawnCrosshair, overARunTheSightSpinsSteadilyAndTheRingSwingsEverWider) {
     std::vector<float> swing{0.f}; // the ring's turn since the first frame, degrees
     float spin = 0.f;              // the sight's
     crosshair->update(pointer, 0.f);
-    const sf::Vector2f sightCentre = brightPixels(draw(crosshair->sprite)).centre;
-    float sightBefore = quarterTurn(draw(crosshair->sprite), sightCentre, kSightInner, kSightOuter);
+    const sf::Image firstSight = draw(crosshair->sprite);
+    const sf::Vector2f sightCentre = brightPixels(firstSight).centre;
+    float sightBefore = quarterTurn(firstSight, sightCentre, kSightInner, kSightOuter);
     float ringBefore = quarterTurn(draw(crosshair->sprite2), pointer, kRingInner, kRingOuter);
     int frame = 0;
     for (int reading = 1; reading <= kReadings; ++reading) {
