@@ -14,6 +14,7 @@
 
 #include "game.hpp"
 #include "game_clock.hpp"
+#include "game_seam.hpp"
 #include "start_up.hpp"
 
 namespace {
@@ -56,15 +57,16 @@ struct Measurement {
 
 // Draws `frames` frames of a scene. Free-running frames give the frame times; synced frames
 // finish after each step so the software renderer's work lands in the step that caused it.
-void runFrames(Game& game, const Scene& scene, int frames, bool synced, Measurement& result) {
+void runFrames(GameSeam& game, const Scene& scene, int frames, bool synced, Measurement& result) {
     if (result.stepSums.empty())
         result.stepSums.assign(scene.steps.size() + 1, 0.0);
     for (int frame = 0; frame < frames; ++frame) {
         GameClock::advance(kFrameStep);
-        game.setShaderUniforms(game.shaderClock.getElapsedTime());
+        const sf::Time shaderTime = game.shaderClock().getElapsedTime();
+        game.backgrounds().setUniforms(shaderTime, shaderTime, game.window().getSize());
         const Clock::time_point frameStart = Clock::now();
         Clock::time_point start = frameStart;
-        game.window.clear(sf::Color(0, 0, 0, 255));
+        game.window().clear(sf::Color(0, 0, 0, 255));
         if (synced)
             glFinish();
         start = Clock::now();
@@ -76,7 +78,7 @@ void runFrames(Game& game, const Scene& scene, int frames, bool synced, Measurem
                 start = Clock::now();
             }
         }
-        game.window.display();
+        game.window().display();
         if (synced) {
             glFinish();
             result.stepSums.back() += msSince(start);
@@ -92,7 +94,7 @@ double stepMean(const Measurement& m, std::size_t step) {
 }
 
 // Measures a scene in blocks alternating with the reference, so both see the same machine.
-void measure(Game& game, const Scene& reference, const Scene& scene) {
+void measure(GameSeam& game, const Scene& reference, const Scene& scene) {
     Measurement ref, result;
     scene.prepare();
     runFrames(game, scene, kWarmupFrames, false, result);
@@ -142,18 +144,16 @@ int main(int argc, char** argv) {
     if (std::getenv("FRAME_BENCH_LIBC_MEMORY") == nullptr)
         StartUp::keepFreedMemory();
     StartUp::spreadSoftwareDrawing(); // before the window opens
-    Game game;
-    game.window.setFramerateLimit(0);
-    game.loadResources();
-    Backgrounds backgrounds;
-    game.loadShaders();
+    Game theGame;
+    GameSeam game(theGame);
+    game.window().setFramerateLimit(0);
+    // What the game does before its first frame; the music streams as in the game (both tracks
+    // play once a round has started).
+    game.prepare();
     std::srand(1);
-    PlayObjects play(game.crosshairTexture, game.crosshairTexture2);
-    game.preparePlay(play);
-    game.prepareTitle();
-    // The music streams as in the game (both tracks play once a round has started).
-    game.playMusic(game.menuMusic);
-    game.playMusic(game.themeMusic);
+    game.playMusic(game.themeMusic());
+    PlayObjects& play = game.play();
+    Backgrounds& backgrounds = game.backgrounds();
     // A still pointer over the field: the trail and crosshair sit there.
     const sf::Vector2f pointer(900.f, 600.f);
 
@@ -165,13 +165,11 @@ int main(int argc, char** argv) {
     reference.setUniform("u_resolution", sf::Glsl::Vec2(1920.f, 1080.f));
     sf::RectangleShape referenceRect({1920.f, 1080.f});
 
-    const bool overlayInOnePass = game.overlayInOnePass;
-    const auto setScreen = [&](bool start, bool playing, bool over, float roundSeconds) {
-        game.overlayInOnePass = overlayInOnePass;
-        game.startScreen = start;
-        game.playing = playing;
-        game.gameOver = over;
-        game.roundClock.restart();
+    const bool overlayInOnePass = backgrounds.overlayInOnePass;
+    const auto setScreen = [&](Game::Screen screen, float roundSeconds) {
+        backgrounds.overlayInOnePass = overlayInOnePass;
+        game.setScreen(screen);
+        game.roundClock().restart();
         GameClock::advance(sf::seconds(roundSeconds));
     };
     const auto fillPlayingLoad = [&] {
@@ -183,10 +181,11 @@ int main(int argc, char** argv) {
             play.particleSystem.emit(pointer, play.particleSystem.randomColor());
             play.particleSystem.update();
         }
-        play.crosshair.update(pointer, game.shaderClock.getElapsedTime().asSeconds());
+        play.crosshair.update(pointer, game.shaderClock().getElapsedTime().asSeconds());
         play.interface.update(1250, 3);
     };
-    const Step background{"background", [&] { game.drawBackground(backgrounds); }};
+    const Step background{
+        "background", [&] { backgrounds.draw(game.window(), game.roundClock().getElapsedTime()); }};
     const std::vector<Step> playingSteps = {
         background,
         {"particles",
@@ -194,84 +193,90 @@ int main(int argc, char** argv) {
              // Keep the trail at its steady size, as in play.
              play.particleSystem.emit(pointer, play.particleSystem.randomColor());
              play.particleSystem.update();
-             play.particleSystem.draw(game.window);
+             play.particleSystem.draw(game.window());
          }},
-        {"targets", [&] { play.level.draw(game.window); }},
+        {"targets", [&] { play.level.draw(game.window()); }},
         {"crosshair",
          [&] {
-             play.crosshair.update(pointer, game.shaderClock.getElapsedTime().asSeconds());
-             game.window.draw(play.crosshair.sprite2);
-             game.window.draw(play.crosshair.sprite);
+             play.crosshair.update(pointer, game.shaderClock().getElapsedTime().asSeconds());
+             game.window().draw(play.crosshair.sprite2);
+             game.window().draw(play.crosshair.sprite);
          }},
-        {"HUD", [&] { play.interface.draw(game.window); }},
+        {"HUD", [&] { play.interface.draw(game.window()); }},
     };
 
     const Scene referenceScene{
         "reference: one full-window rectangle, trivial gradient shader",
         [] {},
-        {{"rectangle", [&] { game.window.draw(referenceRect, sf::RenderStates(&reference)); }}}};
+        {{"rectangle", [&] { game.window().draw(referenceRect, sf::RenderStates(&reference)); }}}};
     const std::vector<Scene> scenes = {
         {"background 1 pass alone",
          [] {},
          {{"background 1",
-           [&] { game.window.draw(backgrounds.lv1rect, sf::RenderStates(&game.startbshader)); }}}},
+           [&] {
+               game.window().draw(backgrounds.lv1rect, sf::RenderStates(&backgrounds.startbshader));
+           }}}},
         {"background 2 pass alone",
          [] {},
          {{"background 2",
-           [&] { game.window.draw(backgrounds.lv2rect, sf::RenderStates(&game.bshader)); }}}},
+           [&] {
+               game.window().draw(backgrounds.lv2rect, sf::RenderStates(&backgrounds.bshader));
+           }}}},
         {"overlay pass alone",
          [] {},
          {{"overlay",
-           [&] { game.window.draw(backgrounds.lv3rect, sf::RenderStates(&game.lv3shader)); }}}},
+           [&] {
+               game.window().draw(backgrounds.lv3rect, sf::RenderStates(&backgrounds.lv3shader));
+           }}}},
         {"background 2 with the overlay, one pass alone",
          [] {},
          {{"background 2 and overlay",
            [&] {
-               game.window.draw(backgrounds.lv2rect,
-                                sf::RenderStates(sf::BlendNone, sf::Transform::Identity, nullptr,
-                                                 &game.overlayPassShader));
+               game.window().draw(backgrounds.lv2rect,
+                                  sf::RenderStates(sf::BlendNone, sf::Transform::Identity, nullptr,
+                                                   &backgrounds.overlayPassShader));
            }}}},
         {"start screen",
          [&] {
-             setScreen(true, false, false, 10.f);
-             game.startScreenLogic({}, play);
+             setScreen(Game::Screen::Start, 10.f);
+             game.screenLogic({});
          },
-         {background, {"title and button", [&] { game.drawScreen(play); }}}},
+         {background, {"title and button", [&] { game.drawScreen(); }}}},
         {"playing, before 37.5 s",
          [&] {
-             setScreen(false, true, false, 10.f);
+             setScreen(Game::Screen::Playing, 10.f);
              fillPlayingLoad();
          },
          playingSteps},
         {"playing, 37.5 to 75 s",
          [&] {
-             setScreen(false, true, false, 50.f);
+             setScreen(Game::Screen::Playing, 50.f);
              fillPlayingLoad();
          },
          playingSteps},
         {"playing, after 75 s (overlay)",
          [&] {
-             setScreen(false, true, false, 90.f);
+             setScreen(Game::Screen::Playing, 90.f);
              fillPlayingLoad();
          },
          playingSteps},
         {"playing, after 75 s, overlay as a second pass (as before)",
          [&] {
-             setScreen(false, true, false, 90.f);
+             setScreen(Game::Screen::Playing, 90.f);
              fillPlayingLoad();
-             game.overlayInOnePass = false;
+             backgrounds.overlayInOnePass = false;
          },
          playingSteps},
         {"game over",
          [&] {
-             setScreen(false, false, true, 90.f);
+             setScreen(Game::Screen::GameOver, 90.f);
              play.level.score = 1250;
-             game.gameOverLogic({}, play);
+             game.screenLogic({});
          },
-         {background, {"texts and button", [&] { game.drawScreen(play); }}}},
+         {background, {"texts and button", [&] { game.drawScreen(); }}}},
     };
 
-    game.window.setActive(true);
+    game.window().setActive(true);
     std::printf("OpenGL renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("| scene | median ms | p95 ms | fps (median) | share of frame time (synced steps) "
                 "| first step's pass vs the reference pass |\n");

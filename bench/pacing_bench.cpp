@@ -1,5 +1,5 @@
-// Pacing benchmark: runs the game's real frame loop (Game::runFrame) in a window under Xvfb and
-// times every buffer swap, for each scene: start screen, playing before 37.5 s, 37.5 to 75 s,
+// Pacing benchmark: runs the game's real frame loop (FrameLoop::runFrame) in a window under Xvfb
+// and times every buffer swap, for each scene: start screen, playing before 37.5 s, 37.5 to 75 s,
 // after 75 s, game over. Clicks are real X input (XTest) sent by a second thread at random
 // moments, so each click lands at a random point of a frame.
 //
@@ -47,6 +47,7 @@
 
 #include "game.hpp"
 #include "game_clock.hpp"
+#include "game_seam.hpp"
 #include "start_up.hpp"
 
 // After the game's headers: Xlib defines macros (None, Status) that clash with SFML names.
@@ -198,8 +199,8 @@ struct Session {
     Kind kind;
     Clock::time_point processStart;
 
-    Game game;
-    Backgrounds backgrounds;
+    Game theGame;
+    GameSeam game{theGame};
     PlayObjects* play = nullptr;
     Clicker clicker;
     Clock::time_point lastAdvance;
@@ -220,7 +221,7 @@ struct Session {
             std::chrono::duration_cast<std::chrono::microseconds>(now - lastAdvance).count()));
         lastAdvance = now;
         const Clock::time_point called = Clock::now();
-        game.runFrame(backgrounds, *play);
+        game.runFrame();
         const Clock::time_point returned = Clock::now();
         if (swaps.size() > swapsSeen) {
             swapsSeen = swaps.size();
@@ -248,7 +249,7 @@ struct Session {
         const Clock::time_point giveUp =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                std::chrono::duration<double>(timeoutSeconds));
-        while (game.window.isOpen() && Clock::now() < giveUp) {
+        while (game.window().isOpen() && Clock::now() < giveUp) {
             const double cost = step();
             if (flipped()) {
                 scene = next;
@@ -265,7 +266,7 @@ struct Session {
         Clock::time_point nextAim = Clock::now();
         int scoreBefore = play->level.score;
         bool aiming = false;
-        while (Clock::now() < end && game.window.isOpen()) {
+        while (Clock::now() < end && game.window().isOpen()) {
             frame(false);
             if (!bot)
                 continue;
@@ -283,7 +284,7 @@ struct Session {
                         target->sprite.getPosition() + sf::Vector2f(50.f, 50.f);
                     scoreBefore = play->level.score;
                     // The window is at the screen's corner; on a smaller screen it is scaled.
-                    clicker.request(game.window.mapCoordsToPixel(aim));
+                    clicker.request(game.window().mapCoordsToPixel(aim));
                     aiming = true;
                     nextAim = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(kHitEverySeconds));
@@ -313,9 +314,9 @@ struct Session {
     // The start click's frame is the playing screen's first.
     void clickStart() {
         // The start button sits at the window's centre.
-        clicker.request(game.window.mapCoordsToPixel(game.window.getView().getCenter()));
-        framesUntil([this] { return !game.startScreen; }, 1, 5.0);
-        if (game.startScreen) {
+        clicker.request(game.window().mapCoordsToPixel(game.window().getView().getCenter()));
+        framesUntil([this] { return !theGame.startScreen(); }, 1, 5.0);
+        if (theGame.startScreen()) {
             std::printf("error the start click was not seen\n");
             std::exit(1);
         }
@@ -325,39 +326,34 @@ struct Session {
         reportClick("start", sent);
     }
 
-    // Moves every round clock on to just past `roundTime`.
+    // Moves every round clock on to just past `roundTime`, as if the round had been played so
+    // far.
     void jumpTo(sf::Time roundTime) {
-        GameClock::advance(roundTime - game.roundClock.getElapsedTime() + sf::milliseconds(100));
+        GameClock::fastForward(roundTime - game.roundClock().getElapsedTime() +
+                               sf::milliseconds(100));
     }
 
     void run() {
         GameClock::useManualTime();
         lastAdvance = Clock::now();
         if (!newWay) {
-            game.framePacer.setEnabled(false);
-            game.window.setFramerateLimit(kind == Kind::Free ? 0 : 60);
+            game.loop().framePacer.setEnabled(false);
+            game.window().setFramerateLimit(kind == Kind::Free ? 0 : 60);
         } else if (kind == Kind::Free) {
-            game.framePacer.setEnabled(false);
+            game.loop().framePacer.setEnabled(false);
         }
         // Without a window manager the window is placed partly off-screen; put it where the
         // clicks' screen coordinates are its own.
-        game.window.setPosition({0, 0});
+        game.window().setPosition({0, 0});
 
         if (newWay)
             StartUp::keepFreedMemory(); // as main does
-        // What Game::run does before its loop.
-        game.loadResources();
-        game.loadShaders();
+        // What Game::run does before its loop; the old way drew nothing unseen first.
+        game.prepare(newWay);
         if (!newWay)
-            game.overlayInOnePass = false;
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        PlayObjects objects(game.crosshairTexture, game.crosshairTexture2);
+            game.backgrounds().overlayInOnePass = false;
+        PlayObjects& objects = game.play();
         play = &objects;
-        game.preparePlay(objects);
-        game.prepareTitle();
-        game.playMusic(game.menuMusic);
-        if (newWay)
-            game.warmUp(backgrounds, objects);
 
         const double sceneSeconds = kind == Kind::Free ? kFreeSceneSeconds : kSceneSeconds;
         scene = 0;
@@ -375,7 +371,7 @@ struct Session {
             const double cpuBefore = threadCpuMs();
             const std::size_t swapsBefore = swaps.size();
             framesFor(screenPlaySeconds, true);
-            const FramePacer& pacer = game.framePacer;
+            const FramePacer& pacer = game.loop().framePacer;
             std::printf(
                 "screen %d %d %.4f %d %.4f\n", pacer.swapInterval(), pacer.presentsWait() ? 1 : 0,
                 std::chrono::duration<double, std::milli>(pacer.period()).count(), pacer.restarts(),
@@ -388,21 +384,21 @@ struct Session {
         framesFor(sceneSeconds, true);
 
         scene = 2;
-        jumpTo(game.lv2Time);
+        jumpTo(game.backgrounds().lv2Time);
         frame(true);
         framesFor(sceneSeconds, true);
 
         scene = 3;
-        jumpTo(game.lv3Time);
+        jumpTo(game.backgrounds().lv3Time);
         frame(true);
         framesFor(sceneSeconds, true);
 
         // The next enemy that escapes ends the round.
         objects.level.lives = 1;
-        framesUntil([this] { return game.gameOver; }, 4, 5.0);
-        if (!game.gameOver) {
+        framesUntil([this] { return theGame.gameOver(); }, 4, 5.0);
+        if (!theGame.gameOver()) {
             objects.level.lives = 0; // no enemy came: the round ends now
-            framesUntil([this] { return game.gameOver; }, 4, 5.0);
+            framesUntil([this] { return theGame.gameOver(); }, 4, 5.0);
         }
         framesFor(sceneSeconds, false);
     }

@@ -87,29 +87,80 @@ std::unique_ptr<AudioOutput::Library> AudioOutput::openAl() {
     return std::make_unique<OpenAlLibrary>();
 }
 
-AudioOutput::AudioOutput(std::unique_ptr<Library> library) : library(std::move(library)) {
+AudioOutput::AudioOutput(std::unique_ptr<Library> library, std::chrono::milliseconds removalWatch)
+    : library(std::move(library)), removalWatch(removalWatch) {
     follows = this->library != nullptr && this->library->followsOutput();
-    if (follows)
-        this->library->report(this);
+    if (!follows)
+        return;
+    thread = std::thread([this] { follow(); });
+    this->library->report(this);
 }
 
 AudioOutput::~AudioOutput() {
-    if (follows)
-        library->report(nullptr);
+    if (!follows)
+        return;
+    library->report(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+    }
+    wake.notify_all();
+    thread.join();
 }
 
 void AudioOutput::changed(Change change) {
-    (change == Change::DefaultChanged ? defaultChanged : deviceRemoved).store(true);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        (change == Change::DefaultChanged ? defaultChanged : deviceRemoved) = true;
+    }
+    wake.notify_all();
 }
 
-void AudioOutput::update() {
-    const bool newDefault = defaultChanged.exchange(false);
-    const bool removed = deviceRemoved.exchange(false);
-    if (!follows)
-        return;
-    // Another device removed leaves the sound where it is.
-    if (!newDefault && !(removed && !library->connected()))
-        return;
+void AudioOutput::waitUntilSettled() {
+    std::unique_lock<std::mutex> lock(mutex);
+    settled.wait(
+        lock, [this] { return quit || !follows || (!busy && !defaultChanged && !deviceRemoved); });
+}
+
+void AudioOutput::follow() {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (true) {
+        wake.wait(lock, [this] { return quit || defaultChanged || deviceRemoved; });
+        if (quit)
+            return;
+        busy = true;
+        // Several changes reported together are followed with one move.
+        const bool newDefault = defaultChanged;
+        defaultChanged = deviceRemoved = false;
+        if (newDefault || removalTouchesUs(lock)) {
+            lock.unlock();
+            move();
+            lock.lock();
+        }
+        busy = false;
+        if (!defaultChanged && !deviceRemoved)
+            settled.notify_all();
+    }
+}
+
+bool AudioOutput::removalTouchesUs(std::unique_lock<std::mutex>& lock) {
+    const auto end = std::chrono::steady_clock::now() + removalWatch;
+    while (true) {
+        lock.unlock();
+        const bool gone = !library->connected();
+        lock.lock();
+        if (gone || defaultChanged) {
+            defaultChanged = deviceRemoved = false;
+            return true;
+        }
+        // Another device's removal leaves the sound where it is.
+        if (quit || std::chrono::steady_clock::now() >= end)
+            return false;
+        wake.wait_for(lock, kRemovalLook, [this] { return quit || defaultChanged; });
+    }
+}
+
+void AudioOutput::move() {
     if (!library->moveToDefault())
         std::cerr << "pebblenook: the sound could not move to the system's output device"
                   << std::endl;

@@ -20,13 +20,12 @@ void spinStep() {
 #endif
 }
 
-FramePacer::Timing realTiming() {
-    auto timer = std::make_shared<SystemTimer>();
-    return {[] { return FramePacer::Clock::now(); },
-            [timer](FramePacer::Duration d) { timer->sleepFor(d); }, spinStep};
-}
-
 } // namespace
+
+FramePacer::Timing FramePacer::realTiming() {
+    auto timer = std::make_shared<SystemTimer>();
+    return {[] { return Clock::now(); }, [timer](Duration d) { timer->sleepFor(d); }, spinStep};
+}
 
 FramePacer::FramePacer() : FramePacer(realTiming()) {}
 

@@ -77,6 +77,8 @@ public:
 
     FramePacer();
     explicit FramePacer(Timing timing);
+    // The steady clock, the system's sleep and a spin: what the game runs on.
+    static Timing realTiming();
 
     // The swap interval that lets a screen of `refreshHz` pace the frames: its refreshes per
     // frame where its rate is a whole multiple of 60 Hz (within kMultipleTolerance), and 0 (sync

@@ -8,7 +8,9 @@ struct TimeSource {
     sf::Clock realClock;
     bool manual = false;
     sf::Time manualNow;
-    sf::Time leftOut; // source time that is not game time: pauses and stalls
+    sf::Time pausedFor; // source time spent in pauses that have ended
+    sf::Time skipped;   // unpaused time that was a stall
+    sf::Time ahead;     // game time moved on by hand
     bool paused = false;
     sf::Time pausedAt; // source time when the pause began
 };
@@ -16,6 +18,11 @@ struct TimeSource {
 TimeSource& timeSource() {
     static TimeSource source;
     return source;
+}
+
+void clearLeftOut(TimeSource& source) {
+    source.pausedFor = source.skipped = source.ahead = sf::Time::Zero;
+    source.paused = false;
 }
 
 } // namespace
@@ -35,20 +42,23 @@ void GameClock::useManualTime(sf::Time start) {
     TimeSource& source = timeSource();
     source.manual = true;
     source.manualNow = start;
-    source.leftOut = sf::Time::Zero;
-    source.paused = false;
+    clearLeftOut(source);
 }
 
 void GameClock::useRealTime() {
     TimeSource& source = timeSource();
     source.manual = false;
-    source.leftOut = sf::Time::Zero;
-    source.paused = false;
+    clearLeftOut(source);
 }
 
 void GameClock::advance(sf::Time step) {
-    if (timeSource().manual)
+    if (timeSource().manual && step > sf::Time::Zero)
         timeSource().manualNow += step;
+}
+
+void GameClock::fastForward(sf::Time step) {
+    if (step > sf::Time::Zero)
+        timeSource().ahead += step;
 }
 
 void GameClock::pause() {
@@ -63,7 +73,7 @@ void GameClock::resume() {
     TimeSource& source = timeSource();
     if (!source.paused)
         return;
-    source.leftOut += sourceTime() - source.pausedAt;
+    source.pausedFor += sourceTime() - source.pausedAt;
     source.paused = false;
 }
 
@@ -72,7 +82,7 @@ bool GameClock::paused() { return timeSource().paused; }
 void GameClock::skip(sf::Time gap) {
     TimeSource& source = timeSource();
     if (!source.paused && gap > sf::Time::Zero)
-        source.leftOut += gap;
+        source.skipped += gap;
 }
 
 sf::Time GameClock::sourceTime() {
@@ -80,7 +90,12 @@ sf::Time GameClock::sourceTime() {
     return source.manual ? source.manualNow : source.realClock.getElapsedTime();
 }
 
+sf::Time GameClock::unpausedTime() {
+    TimeSource& source = timeSource();
+    return (source.paused ? source.pausedAt : sourceTime()) - source.pausedFor;
+}
+
 sf::Time GameClock::now() {
     TimeSource& source = timeSource();
-    return (source.paused ? source.pausedAt : sourceTime()) - source.leftOut;
+    return unpausedTime() - source.skipped + source.ahead;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "audio_check.hpp"
 #include "display_check.hpp"
 #include "game.hpp"
 #include "running_marker.hpp"
@@ -23,8 +24,10 @@ int main() {
         std::cerr << problem << std::endl;
         return 1;
     }
+    // Before the game's own audio objects: without a device the player hears of it once.
+    const AudioCheck audio;
     auto game = std::make_unique<Game>();
-    if (!game->window.isOpen()) {
+    if (!game->windowOpen()) {
         std::cerr << "pebblenook: the game window could not be opened" << std::endl;
         return 1;
     }

@@ -3,16 +3,11 @@
 #include "game_clock.hpp"
 
 void RoundPause::checkpoint() {
-    const sf::Time now = GameClock::sourceTime();
-    if (checked)
-        frameGap(now - lastCheck);
+    const sf::Time now = GameClock::unpausedTime();
+    if (checked && now - lastCheck > sf::seconds(kStallSeconds))
+        GameClock::skip(now - lastCheck);
     lastCheck = now;
     checked = true;
-}
-
-void RoundPause::frameGap(sf::Time gap) {
-    if (gap > sf::seconds(kStallSeconds))
-        GameClock::skip(gap);
 }
 
 RoundPause::Change RoundPause::update(std::vector<sf::Event>& events, bool playing, bool hidden) {
@@ -21,15 +16,21 @@ RoundPause::Change RoundPause::update(std::vector<sf::Event>& events, bool playi
     for (const sf::Event& event : events) {
         switch (event.type) {
         case sf::Event::LostFocus:
-            if (playing)
-                pause();
+            focused = false;
             break;
         case sf::Event::GainedFocus:
+            focused = true;
+            redrawDue = redrawDue || isPaused;
+            break;
         case sf::Event::Resized:
             redrawDue = redrawDue || isPaused;
             break;
         case sf::Event::MouseButtonPressed:
-            if (isPaused && !hidden) {
+            if (hidden)
+                break;
+            // A click in the shown window: the player is there, whatever the focus last said.
+            focused = true;
+            if (isPaused) {
                 isPaused = false;
                 GameClock::resume();
                 continue; // the click only resumes
@@ -38,15 +39,23 @@ RoundPause::Change RoundPause::update(std::vector<sf::Event>& events, bool playi
         default:
             break;
         }
+        if (playing && !focused)
+            pause();
         if (!isPaused)
             kept.push_back(event);
     }
-    if (hidden && playing)
-        pause();
+    hold(playing, hidden);
     events.swap(kept);
     if (isPaused == wasPaused)
         return Change::None;
     return isPaused ? Change::Paused : Change::Resumed;
+}
+
+RoundPause::Change RoundPause::hold(bool playing, bool hidden) {
+    if (isPaused || !playing || (focused && !hidden))
+        return Change::None;
+    pause();
+    return Change::Paused;
 }
 
 void RoundPause::pause() {
@@ -57,14 +66,14 @@ void RoundPause::pause() {
     GameClock::pause();
 }
 
-bool RoundPause::wantsFrame(bool hidden) {
+bool RoundPause::wantsFrame(bool hidden, bool exposed) {
     if (hidden) {
         wasHidden = true;
         return false;
     }
-    if (wasHidden) {
+    if (wasHidden || exposed) {
         wasHidden = false;
-        redrawDue = true;
+        redrawDue = redrawDue || isPaused;
     }
     return !isPaused || redrawDue;
 }

@@ -5,8 +5,8 @@
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
 
-// Whether the round waits for the player. A round pauses when the window loses the keyboard
-// focus or is hidden, and goes on only at the player's next click in the shown window, a click
+// Whether the round waits for the player. A round pauses while the window is hidden or has lost
+// the keyboard focus, and goes on only at the player's next click in the shown window, a click
 // that does nothing else. Stalls (a window held by its title bar, a machine asleep) are taken
 // out of the game's time. While nothing can be seen, or nothing on screen changes, no frame needs
 // drawing.
@@ -19,27 +19,31 @@ public:
 
     enum class Change { None, Paused, Resumed };
 
-    // Called where the game is about to read its clocks: the time since the previous call, when
-    // longer than a stall, is not game time.
+    // Called on each side of whatever may hold the game (the window's events, which Windows
+    // holds during a drag): the time since the previous call that is not a pause, when longer
+    // than a stall, is not game time.
     void checkpoint();
-    // The same for a gap already measured.
-    void frameGap(sf::Time gap);
 
     // Takes the frame's window events, whether a round is being played and whether the window is
-    // hidden. Leaves in `events` only those the screens may act on: none while paused, and never
-    // the click that resumes.
+    // hidden. The focus is followed through the events whatever the screen, so a loss that comes
+    // with the click that starts a round still counts. Leaves in `events` only those the screens
+    // may act on: none while paused, and never the click that resumes.
     Change update(std::vector<sf::Event>& events, bool playing, bool hidden);
+    // After the screens have acted: a round being played while the window is away waits now
+    // (the round that the frame's own click started, say).
+    Change hold(bool playing, bool hidden);
     bool paused() const { return isPaused; }
 
     // Whether a frame is worth drawing: never while the window is hidden; while paused, only once
-    // the pause begins and when the window is shown again, resized or given the focus.
-    bool wantsFrame(bool hidden);
+    // the pause begins and when the window is shown again, exposed, resized or given the focus.
+    bool wantsFrame(bool hidden, bool exposed = false);
     void frameDrawn() { redrawDue = false; }
 
 private:
     void pause();
 
     bool isPaused = false;
+    bool focused = true; // as the window's events last told
     bool redrawDue = false;
     bool wasHidden = false;
     bool checked = false;

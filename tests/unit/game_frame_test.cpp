@@ -1,6 +1,7 @@
-// The game's own frames: the real Game in a real window, its clocks on manual time, each frame's
-// events handed to the screens as the frame loop hands them, and what the frame shows read back
-// before it is displayed. One table of scenarios, each a run of frames with what must hold after
+// The game's own frames: the real Game in a real window, turned by its own frame loop, its clocks
+// on manual time. The loop reaches stand-ins for the window's ends: each frame's events and
+// whether the window is hidden come from the scenario, and what a frame shows is read back just
+// before it is shown. One table of scenarios, each a run of frames with what must hold after
 // each of them.
 #include <cmath>
 #include <cstdlib>
@@ -18,8 +19,11 @@
 #include <SFML/Window/Mouse.hpp>
 
 #include "allied.hpp"
+#include "frame_loop.hpp"
 #include "game.hpp"
 #include "game_clock.hpp"
+#include "game_seam.hpp"
+#include "manual_time.hpp"
 #include "overlay_pass.hpp"
 #include "screen_map.hpp"
 #include "target_fixtures.hpp"
@@ -182,12 +186,14 @@ struct Moment {
     sf::Time offset;
 };
 
-using Setup = std::function<void(Game&, PlayObjects&)>;
+using Setup = std::function<void(GameSeam&, PlayObjects&)>;
 
+// Before each frame the player's time moves on by `advance`: frames nobody looks at, played if
+// the round runs and waited out if it is paused; or, for a stall, time with no frame at all.
 struct Frame {
     sf::Time advance = kFrameTime;
     std::optional<Moment> moment; // instead of `advance`
-    bool stall = false;           // `advance` is a gap in the frames (a stall), not play
+    bool stall = false;           // `advance` passes with no frame: the loop takes it for a stall
     bool hidden = false;          // the window is hidden (minimised) during the frame
     Setup setup;                  // state of play set before the time moves on to this frame
     std::vector<Input> inputs;
@@ -321,32 +327,33 @@ void addEnemyOn(PlayObjects& play, int slot) {
     play.level.agents.back()->sprite.setPosition(slotCorner(slot));
 }
 // A leftover enemy on slot 5, within reach of a press on the start button.
-const Setup kEnemyUnderStartButton = [](Game&, PlayObjects& play) { addEnemyOn(play, 5); };
+const Setup kEnemyUnderStartButton = [](GameSeam&, PlayObjects& play) { addEnemyOn(play, 5); };
 const Setup kEnemyOnSlot5 = kEnemyUnderStartButton;
-const Setup kEnemyOnSlot6 = [](Game&, PlayObjects& play) { addEnemyOn(play, 6); };
+const Setup kEnemyOnSlot6 = [](GameSeam&, PlayObjects& play) { addEnemyOn(play, 6); };
 // One life left and one enemy alone on the field, far from the buttons, about to escape.
-const Setup kLastLifeAboutToGo = [](Game&, PlayObjects& play) {
+const Setup kLastLifeAboutToGo = [](GameSeam&, PlayObjects& play) {
     play.level.agents.clear();
     play.level.lives = 1;
     addEnemyOn(play, 0);
 };
 // The same, with a second enemy on slot 5 under the restart button's place.
-const Setup kLastLifeAboutToGoAndEnemyOnSlot5 = [](Game& game, PlayObjects& play) {
+const Setup kLastLifeAboutToGoAndEnemyOnSlot5 = [](GameSeam& game, PlayObjects& play) {
     kLastLifeAboutToGo(game, play);
     addEnemyOn(play, 5);
 };
 
-const Setup kNoTargets = [](Game&, PlayObjects& play) { play.level.agents.clear(); };
+const Setup kNoTargets = [](GameSeam&, PlayObjects& play) { play.level.agents.clear(); };
 // One enemy alone on the field, on slot 6.
-const Setup kOnlyEnemyOnSlot6 = [](Game&, PlayObjects& play) {
+const Setup kOnlyEnemyOnSlot6 = [](GameSeam&, PlayObjects& play) {
     play.level.agents.clear();
     addEnemyOn(play, 6);
 };
-// The same, with the round's music well into its track.
-const Setup kOnlyEnemyOnSlot6AndMusicTenSecondsIn = [](Game& game, PlayObjects& play) {
+// The same, with the round's music well into its track and the menu's come to its end.
+const Setup kOnlyEnemyOnSlot6AndMusicTenSecondsIn = [](GameSeam& game, PlayObjects& play) {
     kOnlyEnemyOnSlot6(game, play);
-    game.musicPlayer.waitUntilDone();
-    game.themeMusic.setPlayingOffset(sf::seconds(10.f));
+    game.musicPlayer().waitUntilDone();
+    game.themeMusic().setPlayingOffset(sf::seconds(10.f));
+    game.menuMusic().stop();
 };
 
 struct Scenario {
@@ -487,7 +494,7 @@ const Scenario kScenarios[] = {
          after(1.f)
              .press(at(kStartButton))
              .shows(Screen::Playing)
-             .musicIs(sf::Music::Playing, sf::Music::Stopped),
+             .musicIs(sf::Music::Playing, sf::Music::Playing),
          after(1.f)
              .with(kOnlyEnemyOnSlot6AndMusicTenSecondsIn)
              .loseFocus()
@@ -559,69 +566,90 @@ protected:
         fixtures::useSilentAudio();
         GameClock::useManualTime();
         game = std::make_unique<Game>();
+        seam = std::make_unique<GameSeam>(*game);
         // Frames are checked at the game's full size, whatever room the desktop left for the
         // window and its frame.
-        game->window.setSize({1920, 1080});
-        game->window.setPosition(kWindowPosition);
-        game->loadResources();
-        backgrounds = std::make_unique<Backgrounds>();
+        window().setSize({1920, 1080});
+        window().setPosition(kWindowPosition);
         testing::internal::CaptureStdout();
-        game->loadShaders();
+        // As the game starts: everything loaded, and drawn once unseen, before the first frame.
+        seam->prepare();
         ASSERT_EQ(testing::internal::GetCapturedStdout(), "") << "run from the runtime folder";
+        Backgrounds& backgrounds = seam->backgrounds();
         const std::string second = probeSource("u_time", "u_resolution", Shader::Second, false);
         const std::string overlay = probeSource("time", "resolution", Shader::Overlay, true);
-        ASSERT_TRUE(game->startbshader.loadFromMemory(
+        ASSERT_TRUE(backgrounds.startbshader.loadFromMemory(
             probeSource("u_time", "u_resolution", Shader::Start, false), sf::Shader::Fragment));
-        ASSERT_TRUE(game->bshader.loadFromMemory(second, sf::Shader::Fragment));
-        ASSERT_TRUE(game->lv3shader.loadFromMemory(overlay, sf::Shader::Fragment));
+        ASSERT_TRUE(backgrounds.bshader.loadFromMemory(second, sf::Shader::Fragment));
+        ASSERT_TRUE(backgrounds.lv3shader.loadFromMemory(overlay, sf::Shader::Fragment));
         // The last stretch of a round draws the second background and the overlay in one pass.
-        ASSERT_TRUE(game->overlayInOnePass) << "the overlay's one pass did not build";
-        ASSERT_TRUE(game->overlayPassShader.loadFromMemory(overlayPassSource(second, overlay),
-                                                           sf::Shader::Fragment));
+        ASSERT_TRUE(backgrounds.overlayInOnePass) << "the overlay's one pass did not build";
+        ASSERT_TRUE(backgrounds.overlayPassShader.loadFromMemory(overlayPassSource(second, overlay),
+                                                                 sf::Shader::Fragment));
         std::srand(kSeed);
-        play = std::make_unique<PlayObjects>(game->crosshairTexture, game->crosshairTexture2);
-        game->preparePlay(*play);
-        game->prepareTitle();
-        // As the game starts: everything drawn once, unseen, before the first frame.
-        game->warmUp(*backgrounds, *play);
-        ASSERT_TRUE(frameTexture.create(game->window.getSize().x, game->window.getSize().y));
+        play = &seam->play();
+        // The game's loop, its ends on the scenario's stand-ins. Its pacer is off: the scenario
+        // says when each frame comes.
+        FrameLoop::Window ends;
+        ends.poll = [this](std::vector<sf::Event>& events) {
+            sf::Event own;
+            while (window().pollEvent(own)) {
+            } // the window's own events are not the frame's
+            events.insert(events.end(), pending.begin(), pending.end());
+            pending.clear();
+        };
+        ends.visibility = [this] {
+            WindowVisibility::State state;
+            state.hidden = hidden;
+            return state;
+        };
+        ends.present = [this] {
+            frameTexture.update(window());
+            frame = frameTexture.copyToImage();
+            window().display();
+            drawn = true;
+            shownPaused = paused();
+        };
+        ends.finishDrawing = [] {};
+        seam->useLoop(std::make_unique<FrameLoop>(ends, fixtures::manualTiming()));
+        seam->loop().framePacer.setEnabled(false);
+        ASSERT_TRUE(frameTexture.create(window().getSize().x, window().getSize().y));
     }
 
     void TearDown() override {
-        play.reset();
-        backgrounds.reset();
+        seam.reset();
         game.reset();
         GameClock::useRealTime();
     }
 
-    // One frame as the frame loop runs it, with `events` for the window's events; returns what
-    // the targets wrote to standard output.
-    std::string runFrame(std::vector<sf::Event> events, bool hidden) {
+    sf::RenderWindow& window() { return seam->window(); }
+    bool paused() { return seam->loop().roundPause.paused(); }
+
+    // One frame of the game's loop with `events` for the window's events; returns what the
+    // targets wrote to standard output. A turn of the loop that drew nothing while the screens
+    // run (the click that resumed a held round, taken while the loop rested) is followed at once
+    // by the turn that draws.
+    std::string runFrame(std::vector<sf::Event> events, bool hiddenNow) {
         sf::Mouse::setPosition({0, 0}); // the screen's corner, outside the window
-        game->pollEvents();             // the window's own events are not the frame's
+        pending = std::move(events);
+        hidden = hiddenNow;
+        drawn = false;
         testing::internal::CaptureStdout();
-        const sf::Time elapsed = game->shaderClock.getElapsedTime();
-        game->setShaderUniforms(elapsed);
-        const BackgroundChoice drawn = game->beginFrame(*backgrounds);
-        game->windowHidden = hidden;
-        game->frameLogic(events, elapsed, *play);
-        game->keepBackgroundCurrent(*backgrounds, drawn);
-        game->drawScreen(*play);
-        frameTexture.update(game->window);
-        frame = frameTexture.copyToImage();
-        game->window.display();
+        seam->runFrame();
+        if (!drawn && !hidden && !paused())
+            seam->runFrame();
         return testing::internal::GetCapturedStdout();
     }
 
     Screen screen() const {
-        return game->startScreen ? Screen::Start
-               : game->playing   ? Screen::Playing
-                                 : Screen::GameOver;
+        return game->startScreen() ? Screen::Start
+               : game->playing()   ? Screen::Playing
+                                   : Screen::GameOver;
     }
 
     void expectBackground(Background expected) {
-        const sf::Time time = game->shaderClock.getElapsedTime();
-        const sf::Vector2u size = game->window.getSize();
+        const sf::Time time = seam->shaderClock().getElapsedTime();
+        const sf::Vector2u size = window().getSize();
         const Shader base = expected == Background::First ? Shader::Start : Shader::Second;
         const Shader top = expected == Background::Overlay ? Shader::Overlay : base;
         const struct {
@@ -673,15 +701,21 @@ protected:
 
     void check(const Frame& f, const std::string& out) {
         const Screen now = screen();
-        EXPECT_EQ(game->startScreen + game->playing + game->gameOver, 1)
+        EXPECT_EQ(game->startScreen() + game->playing() + game->gameOver(), 1)
             << "more than one screen or none";
         if (f.screen) {
             EXPECT_EQ(name(now), std::string(name(*f.screen))) << "screen";
         }
-        if (game->roundPause.paused())
+        // A frame is drawn unless nobody can see it, or the held round's frame stands as it was.
+        if (!drawn) {
+            EXPECT_TRUE(hidden || (paused() && shownPaused))
+                << "no frame drawn, and the window shows " << (shownPaused ? "a paused" : "another")
+                << " frame";
+        } else if (paused()) {
             expectPausedDrawn();
-        else
+        } else {
             expectScreenDrawn(now);
+        }
         // Whatever the order of a frame's steps, what it shows is the round as it now stands.
         const std::string score = std::to_string(play->level.score);
         if (now == Screen::Playing) {
@@ -723,7 +757,7 @@ protected:
             EXPECT_EQ(play->interface.livesText.getString().toAnsiString(), f.hud->second);
         }
         if (f.paused) {
-            EXPECT_EQ(game->roundPause.paused(), *f.paused) << "paused";
+            EXPECT_EQ(paused(), *f.paused) << "paused";
         }
         if (f.clocksKept) {
             EXPECT_EQ(clockReadings(), lastReadings)
@@ -731,13 +765,13 @@ protected:
                    "in microseconds)";
         }
         if (f.music || f.roundMusicFrom)
-            game->musicPlayer.waitUntilDone();
+            seam->musicPlayer().waitUntilDone();
         if (f.music) {
-            EXPECT_EQ(game->themeMusic.getStatus(), f.music->first) << "the round's music";
-            EXPECT_EQ(game->menuMusic.getStatus(), f.music->second) << "the menu's music";
+            EXPECT_EQ(seam->themeMusic().getStatus(), f.music->first) << "the round's music";
+            EXPECT_EQ(seam->menuMusic().getStatus(), f.music->second) << "the menu's music";
         }
         if (f.roundMusicFrom) {
-            EXPECT_GE(game->themeMusic.getPlayingOffset(), *f.roundMusicFrom)
+            EXPECT_GE(seam->themeMusic().getPlayingOffset(), *f.roundMusicFrom)
                 << "the round's music started over";
         }
         if (f.bothKindsSoFar) {
@@ -768,10 +802,10 @@ protected:
     // In microseconds: the round, spawn, pace and shader clocks, then each target's life.
     std::vector<sf::Int64> clockReadings() const {
         std::vector<sf::Int64> readings{
-            game->roundClock.getElapsedTime().asMicroseconds(),
-            game->spawnClock.getElapsedTime().asMicroseconds(),
+            seam->roundClock().getElapsedTime().asMicroseconds(),
+            seam->spawnClock().getElapsedTime().asMicroseconds(),
             play->level.difficultyClock.getElapsedTime().asMicroseconds(),
-            game->shaderClock.getElapsedTime().asMicroseconds()};
+            seam->shaderClock().getElapsedTime().asMicroseconds()};
         for (const auto& agent : play->level.agents)
             readings.push_back(agent->lifeClock.getElapsedTime().asMicroseconds());
         return readings;
@@ -780,14 +814,19 @@ protected:
     sf::Time advanceFor(const Frame& f) {
         if (!f.moment)
             return f.advance;
-        const sf::Time threshold =
-            f.moment->threshold == Threshold::Lv2 ? game->lv2Time : game->lv3Time;
-        return threshold + f.moment->offset - game->roundClock.getElapsedTime();
+        const sf::Time threshold = f.moment->threshold == Threshold::Lv2
+                                       ? seam->backgrounds().lv2Time
+                                       : seam->backgrounds().lv3Time;
+        return threshold + f.moment->offset - seam->roundClock().getElapsedTime();
     }
 
     std::unique_ptr<Game> game;
-    std::unique_ptr<Backgrounds> backgrounds;
-    std::unique_ptr<PlayObjects> play;
+    std::unique_ptr<GameSeam> seam;
+    PlayObjects* play = nullptr;
+    std::vector<sf::Event> pending; // the window's events for the next poll
+    bool hidden = false;            // what the window's visibility says
+    bool drawn = false;             // the loop presented a frame in this scenario frame
+    bool shownPaused = false;       // the last frame presented was the held round's
     sf::Texture frameTexture;
     sf::Image frame;
     int spawnedNow = 0, alliesSpawned = 0, enemiesSpawned = 0;
@@ -804,13 +843,14 @@ TEST_P(GameFrame, Scenario) {
                                              std::to_string(f.repeat) + ")"
                                        : ""));
             if (f.setup)
-                f.setup(*game, *play); // at the end of the frame before
+                f.setup(*seam, *play); // at the end of the frame before
             const sf::Time step = advanceFor(f);
             ASSERT_GE(step, sf::Time::Zero) << "the frame's round time lies in the past: the "
                                                "background thresholds are out of order";
-            GameClock::advance(step);
-            if (f.stall)
-                game->roundPause.frameGap(step);
+            if (f.stall || paused())
+                GameClock::advance(step);
+            else
+                GameClock::fastForward(step);
             std::vector<sf::Event> events;
             for (const Input& input : f.inputs)
                 events.push_back(toEvent(input, *play));

@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/RenderTexture.hpp>
 
+#include "backgrounds.hpp"
 #include "game.hpp"
 
 namespace {
@@ -11,15 +12,14 @@ namespace {
 // A background whose shader did not load is painted dark, so white text reads on every phase
 // of a round; a background whose shader loaded keeps the white fill its shader paints over.
 TEST(Backgrounds, WithoutTheirShadersTheyArePaintedDark) {
-    sf::Shader loaded, failed;
-    ASSERT_TRUE(
-        loaded.loadFromMemory("void main() { gl_FragColor = vec4(1.0); }", sf::Shader::Fragment));
     Backgrounds backgrounds;
-    backgrounds.paintUnshaded(failed, loaded, failed);
+    ASSERT_TRUE(backgrounds.bshader.loadFromMemory("void main() { gl_FragColor = vec4(1.0); }",
+                                                   sf::Shader::Fragment));
+    backgrounds.paintUnshaded();
     EXPECT_EQ(backgrounds.lv2rect.getFillColor(), sf::Color::White);
 
     Backgrounds unshaded;
-    unshaded.paintUnshaded(failed, failed, failed);
+    unshaded.paintUnshaded();
     EXPECT_EQ(backgrounds.lv1rect.getFillColor(), unshaded.lv1rect.getFillColor());
     EXPECT_EQ(unshaded.lv1rect.getFillColor().a, 255); // drawn without blending
     EXPECT_EQ(unshaded.lv2rect.getFillColor().a, 255);

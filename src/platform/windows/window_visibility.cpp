@@ -6,7 +6,10 @@ WindowVisibility::WindowVisibility() = default;
 
 WindowVisibility::~WindowVisibility() = default;
 
-bool WindowVisibility::hidden(const sf::Window& window) {
+// The desktop's compositor keeps what every window drew, so nothing is ever wiped.
+WindowVisibility::State WindowVisibility::check(const sf::Window& window) {
     const HWND handle = window.getSystemHandle();
-    return IsIconic(handle) || !IsWindowVisible(handle);
+    State state;
+    state.hidden = IsIconic(handle) || !IsWindowVisible(handle);
+    return state;
 }

@@ -35,9 +35,9 @@ TEST(OpenAlOutput, AMoveToTheDefaultKeepsTheTrackPlayingFromWhereItWas) {
 
     AudioOutput output;
     ASSERT_TRUE(output.following()) << "the DLL lacks ALC_SOFT_system_events or reopen_device";
-    output.changed(AudioOutput::Change::DefaultChanged);
     testing::internal::CaptureStderr();
-    output.update();
+    output.changed(AudioOutput::Change::DefaultChanged);
+    output.waitUntilSettled();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     EXPECT_EQ(music.getStatus(), sf::Music::Playing);

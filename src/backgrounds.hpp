@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/System/Time.hpp>
+
+// Which backgrounds a frame shows for the time the current round has lasted.
+struct BackgroundChoice {
+    bool second;  // the second background instead of the first
+    bool overlay; // the third drawn over the second
+};
+BackgroundChoice chooseBackground(sf::Time roundTime, sf::Time lv2Time, sf::Time lv3Time);
+inline bool operator!=(BackgroundChoice a, BackgroundChoice b) {
+    return a.second != b.second || a.overlay != b.overlay;
+}
+
+// The back of every frame: a full-window rectangle painted by one of three fragment shaders,
+// animated by time, chosen by how long the round has lasted (the first until 37.5 s, then the
+// second, and after 75 s the third over the second). A shader that does not load leaves its
+// rectangle a plain dark colour of its own, so the white texts still read.
+class Backgrounds {
+public:
+    Backgrounds();
+    Backgrounds(const Backgrounds&) = delete;
+    Backgrounds& operator=(const Backgrounds&) = delete;
+
+    // Loads the three shaders, each failure said on standard output, and the overlay's one pass;
+    // paints the rectangle of each shader that did not load.
+    void load();
+    // Paints each rectangle whose shader did not load in a dark colour of its own.
+    void paintUnshaded();
+
+    // The shaders' time (the first reads the shader clock at this moment, the others the frame's
+    // time) and the size in pixels they paint.
+    void setUniforms(sf::Time shaderTime, sf::Time elapsed, sf::Vector2u resolution);
+    BackgroundChoice choose(sf::Time roundTime) const;
+    // Draws the backgrounds the round's time calls for; returns which.
+    BackgroundChoice draw(sf::RenderTarget& target, sf::Time roundTime);
+    // Draws each phase once (the first, the second, the overlay), calling `finish` after each.
+    void drawEachPhase(sf::RenderTarget& target, const std::function<void()>& finish);
+
+    sf::Time lv2Time = sf::seconds(37.5f); // round time from which the second shows
+    sf::Time lv3Time = sf::seconds(75.f);  // round time after which the third shows over it
+    sf::Shader startbshader;
+    sf::Shader bshader;
+    sf::Shader lv3shader;
+    sf::Shader overlayPassShader; // bshader and lv3shader over it in one pass, when both loaded
+    bool overlayInOnePass = false;
+    sf::RectangleShape lv1rect;
+    sf::RectangleShape lv2rect;
+    sf::RectangleShape lv3rect;
+};

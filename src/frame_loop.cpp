@@ -1,0 +1,121 @@
+#include "frame_loop.hpp"
+
+#include <utility>
+
+#include <SFML/OpenGL.hpp>
+
+#include "refresh_rate.hpp"
+#include "swap_interval.hpp"
+
+FrameLoop::FrameLoop(sf::RenderWindow& real) : FrameLoop(Window{}, FramePacer::realTiming()) {
+    target = &real;
+    windowVisibility = std::make_unique<WindowVisibility>();
+    window.poll = [&real](std::vector<sf::Event>& pending) {
+        sf::Event event;
+        while (real.pollEvent(event)) {
+            if (event.type == sf::Event::Closed)
+                real.close();
+            pending.push_back(event);
+        }
+    };
+    window.visibility = [this, &real] { return windowVisibility->check(real); };
+    window.present = [&real] { real.display(); };
+    // The software renderer draws when asked to finish, on threads of its own.
+    window.finishDrawing = [&real] {
+        if (real.setActive(true))
+            glFinish();
+    };
+}
+
+FrameLoop::FrameLoop(Window window, FramePacer::Timing timing)
+    : framePacer(timing), window(std::move(window)), timing(std::move(timing)) {}
+
+void FrameLoop::followScreen() {
+    if (target == nullptr)
+        return;
+    // A screen of a whole multiple of 60 Hz paces the frames itself; elsewhere sync stays off.
+    const double refreshHz = RefreshRate::of(*target);
+    const int interval = FramePacer::swapIntervalFor(refreshHz);
+    framePacer.setScreen(refreshHz,
+                         interval > 0 && SwapInterval::set(*target, interval) ? interval : 0);
+}
+
+void FrameLoop::runFrame(const Screens& screens) {
+    const WindowVisibility::State seen = window.visibility();
+    hidden = seen.hidden;
+    if (!roundPause.wantsFrame(seen.hidden, seen.exposed)) {
+        idle(screens);
+        return;
+    }
+    // The background needs no input, so it is drawn first; the events are read after it, as
+    // late as the rest of the frame's cost allows, and so are as fresh as they can be.
+    framePacer.waitForFrameStart();
+    roundPause.checkpoint();
+    screens.drawBackground();
+    if (framePacer.isEnabled())
+        finishDrawing();
+    framePacer.waitForInput();
+    pollEvents();
+    if (followEvents(screens, true) == RoundPause::Change::Paused) {
+        // The paused frame shows the backgrounds at the time they stand still at.
+        screens.drawBackground();
+    }
+    screens.draw(roundPause.paused());
+    present();
+    roundPause.frameDrawn();
+}
+
+// Nothing is drawn for nobody: the loop only looks at the window's events, often enough to
+// answer a close or a return at once. A click that resumes the round is drawn at once.
+void FrameLoop::idle(const Screens& screens) {
+    pollEvents();
+    if (followEvents(screens, false) != RoundPause::Change::Resumed)
+        timing.sleepFor(kIdleRest);
+}
+
+// Windows holds the loop inside the poll while the window is dragged by its title bar; the
+// checkpoints on both sides of it leave exactly such a hold out of the round.
+void FrameLoop::pollEvents() {
+    events.clear();
+    roundPause.checkpoint();
+    window.poll(events);
+    roundPause.checkpoint();
+}
+
+// The pause takes the window's events first; a paused round runs no logic, and a round the
+// logic started while the window is away waits at once.
+RoundPause::Change FrameLoop::followEvents(const Screens& screens, bool logic) {
+    RoundPause::Change change = roundPause.update(events, screens.playing(), hidden);
+    if (change != RoundPause::Change::None)
+        screens.followPause(change);
+    if (!logic || roundPause.paused())
+        return change;
+    screens.logic(events);
+    if (roundPause.hold(screens.playing(), hidden) == RoundPause::Change::Paused) {
+        screens.followPause(RoundPause::Change::Paused);
+        change = RoundPause::Change::Paused;
+    }
+    return change;
+}
+
+void FrameLoop::present() {
+    if (framePacer.isEnabled()) {
+        // Done now, the frame can be shown exactly at its deadline.
+        finishDrawing();
+        framePacer.waitForDeadline();
+    }
+    window.present();
+    // Once the drawing is finished the swap is done: where it waits for the refresh, this returns
+    // at the refresh that shows the frame.
+    if (framePacer.isEnabled())
+        finishDrawing();
+    framePacer.shown();
+}
+
+void FrameLoop::learnScreen(const std::function<void()>& drawBlack) {
+    framePacer.learnScreen([this, &drawBlack] {
+        drawBlack();
+        window.present();
+        finishDrawing();
+    });
+}
