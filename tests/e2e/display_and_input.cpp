@@ -270,6 +270,17 @@ void GameProcess::takeFocus() {
     XSync(d, False);
 }
 
+void GameProcess::clickWithFocus(int x, int y, unsigned button) {
+    moveMouse(x, y);
+    sleepSeconds(0.05);
+    Display* d = asDisplay(display);
+    XSetInputFocus(d, named, RevertToParent, CurrentTime);
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XSync(d, False);
+    sleepSeconds(0.05);
+    releaseButton(button);
+}
+
 void GameProcess::moveMouse(int x, int y) {
     Display* d = asDisplay(display);
     XTestFakeMotionEvent(d, -1, origin.x + x, origin.y + y, CurrentTime);

@@ -106,6 +106,9 @@ public:
     void followWindow();
     // Gives the game's window the keyboard focus, as a click on it would under a window manager.
     void takeFocus();
+    // The focus and a press at (x, y) sent together, as a click-to-focus desktop brings them
+    // when the player clicks into the window; then the release.
+    void clickWithFocus(int x, int y, unsigned button = 1);
     // Processor time the game has used so far, user and system, in seconds.
     double cpuSeconds() const;
 

@@ -167,6 +167,10 @@ protected:
         return heardLevel(recording, decoded, found.front().seconds);
     }
 
+    // How the player comes back to the window after a while away.
+    enum class Return { FocusThenAClickLater, FocusWithAClick };
+    void awayAndBack(Return back);
+
     // A picture for the README, named for the platform.
     void save(const sf::Image& shot, const std::string& name) {
         saveShot(shot, platform == Platform::Windows ? "windows-" + name : name);
@@ -325,11 +329,18 @@ TEST_P(Round, EverySoundIsHeardAtSixtyPercentOfFullVolume) {
 
 // Away from the window (another program's window has the keyboard focus) the round waits: no
 // enemy escapes, nothing is hit, the frame stays as it was, dimmed, under "PAUSED". Back in the
-// window it waits for a click, which only resumes, and the round plays on to its end.
-TEST_P(Round, AwayFromTheWindowTheRoundWaitsForAClick) {
+// window it waits for a click, which only resumes; then the round plays on at its pace, from the
+// time it had when the player left: the enemy that had just come when the player left escapes
+// within the life it had left, and the next target comes with its escape.
+void Round::awayAndBack(Return back) {
     ASSERT_NO_FATAL_FAILURE(startRound());
-    ASSERT_TRUE(waitUntil([&] { return targetCount(game->screenshot()) > 0; }, 10.0))
-        << "no target came";
+    // A fresh enemy, alone on the field: the next target comes as its life ends.
+    sf::Image seen;
+    int slot = -1;
+    while (slot < 0 || targetAt(seen, slot) != TargetKind::Enemy) {
+        ASSERT_FALSE(deadline.passed()) << "no enemy came";
+        slot = waitForNewTarget(*game, 10.0, 1.f, &seen);
+    }
     OtherWindow other(server.display);
     other.takeFocus();
     sf::Image paused;
@@ -339,24 +350,56 @@ TEST_P(Round, AwayFromTheWindowTheRoundWaitsForAClick) {
 
     // Ten seconds away, three lives' worth of escapes: the stretch the player is away.
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    game->takeFocus();
-    // Back in the window, the round still waits: a second of looking, not a wait for anything.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const sf::Image stillPaused = game->screenshot();
-    EXPECT_TRUE(pausedShows(stillPaused)) << "the round went on without a click";
-    EXPECT_LT(pictureChange(paused, stillPaused), 0.01) << "the paused frame changed";
+    if (back == Return::FocusThenAClickLater) {
+        game->takeFocus();
+        // Back in the window, the player looks at the field a while: the stretch looked for.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const sf::Image stillPaused = game->screenshot();
+        EXPECT_TRUE(pausedShows(stillPaused)) << "the round went on without a click";
+        EXPECT_LT(pictureChange(paused, stillPaused), 0.01) << "the paused frame changed";
+    }
     EXPECT_EQ(game->output(), atPause) << "targets escaped or were hit while the round was paused";
 
-    game->click(kParking.x, kParking.y);
-    EXPECT_TRUE(waitUntil([&] { return !pausedShows(game->screenshot()); }, 5.0))
+    if (back == Return::FocusThenAClickLater)
+        game->click(kParking.x, kParking.y);
+    else
+        game->clickWithFocus(kParking.x, kParking.y);
+    const Clock::time_point clicked = Clock::now();
+    sf::Image resumed;
+    EXPECT_TRUE(waitUntil([&] { return !pausedShows(resumed = game->screenshot()); }, 5.0))
         << "a click in the window did not resume the round";
     expectCursorHidden("once the round goes on");
-    EXPECT_TRUE(waitUntil([&] { return gameOverShows(game->screenshot()); }, 90.0))
-        << "the round did not play on to its end";
+
+    // The enemy had nearly all of its 3 s of life left; a screenshot and a busy machine's frames
+    // add well under a second to when its escape is seen. Its escape takes a life: "X 3" on the
+    // HUD turns to "X 2".
+    constexpr double kLifeLeft = 3.0, kSeenWithin = 1.5;
+    const std::vector<bool> livesBefore = textMask(resumed, screen::kLives);
+    const bool escaped = waitUntil(
+        [&] {
+            return maskDifference(livesBefore, textMask(game->screenshot(), screen::kLives)) > 0.1;
+        },
+        kLifeLeft + kSeenWithin);
+    EXPECT_TRUE(escaped) << "the enemy on slot " << slot << " was still there "
+                         << secondsSince(clicked) << " s after the round went on";
+    if (escaped)
+        std::printf("resumed: the enemy escaped %.2f s after the click\n", secondsSince(clicked));
+    // It left in the frame that brought the next target: the field is not empty.
+    EXPECT_TRUE(waitUntil([&] { return targetCount(game->screenshot()) > 0; }, kSeenWithin))
+        << "no target came with the escape";
     closeGame();
     const std::string out = game->output();
-    EXPECT_EQ(countOf(out, "eliminado"), 3) << out;
+    EXPECT_GE(countOf(out, "eliminado"), 1) << out;
     EXPECT_EQ(countOf(out, "Enemy") + countOf(out, "Ally"), 0) << "the resuming click hit: " << out;
+}
+
+TEST_P(Round, AwayTheRoundWaitsAndBackInItPlaysOnAtItsPace) {
+    awayAndBack(Return::FocusThenAClickLater);
+}
+
+// As a click-to-focus desktop brings them: the focus and the click together.
+TEST_P(Round, AwayTheRoundWaitsAndTheFocusWithAClickResumesIt) {
+    awayAndBack(Return::FocusWithAClick);
 }
 
 // Linux: a window hidden (unmapped, as a window manager minimises it) is not drawn: the game
