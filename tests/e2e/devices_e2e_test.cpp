@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -256,6 +258,24 @@ TEST_P(WithoutASoundCard, TheGamePlaysSilently) {
     EXPECT_TRUE(game.running());
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0) << game.errors().substr(0, 2000);
+
+    // The player reads one line about it. The audio library is asked once (on Linux its own log
+    // says what failed, in a line or two), and SFML's complaint about each sound it could not
+    // make, dozens of lines in a round, never shows.
+    int said = 0, attempt = 0, complaints = 0;
+    std::istringstream lines(game.errors());
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back(); // Windows ends its lines with a carriage return too
+        said += line == "pebblenook: no audio device could be opened; the game plays without sound";
+        attempt += line.rfind("ALSA lib", 0) == 0 || line.rfind("AL lib:", 0) == 0;
+        complaints += line.find("OpenAL call failed") != std::string::npos ||
+                      line.find("AL_INVALID") != std::string::npos ||
+                      line == "Failed to open the audio device";
+    }
+    EXPECT_EQ(said, 1) << game.errors();
+    EXPECT_LE(attempt, 2) << "the audio library was asked again: " << game.errors();
+    EXPECT_EQ(complaints, 0) << game.errors().substr(0, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(, WithoutASoundCard, kEachPlatform, platformCaseName);
