@@ -195,6 +195,7 @@ struct Frame {
     std::optional<Moment> moment; // instead of `advance`
     bool stall = false;           // `advance` passes with no frame: the loop takes it for a stall
     bool hidden = false;          // the window is hidden (minimised) during the frame
+    bool exposed = false;         // part of the window was wiped (a window dragged across it)
     Setup setup;                  // state of play set before the time moves on to this frame
     std::vector<Input> inputs;
     int repeat = 1;
@@ -205,7 +206,8 @@ struct Frame {
     std::optional<std::pair<std::string, std::string>> hud;
     bool bothKindsSoFar = false;
     std::optional<bool> paused;
-    bool clocksKept = false; // every clock of the round reads as after the frame before
+    std::optional<bool> draws; // whether the loop draws a frame at all
+    bool clocksKept = false;   // every clock of the round reads as after the frame before
     std::optional<std::pair<sf::Music::Status, sf::Music::Status>> music; // round, menu
     std::optional<sf::Time> roundMusicFrom; // the round's music is at least this far in
 
@@ -227,6 +229,14 @@ struct Frame {
     }
     Frame& gainFocus() {
         inputs.push_back({sf::Event::GainedFocus, {}, sf::Mouse::Left});
+        return *this;
+    }
+    Frame& wiped() {
+        exposed = true;
+        return *this;
+    }
+    Frame& drawsAFrame(bool yes) {
+        draws = yes;
         return *this;
     }
     Frame& whileHidden() {
@@ -500,7 +510,16 @@ const Scenario kScenarios[] = {
              .loseFocus()
              .isPaused(true)
              .musicIs(sf::Music::Paused, sf::Music::Stopped),
-         after(10.f).isPaused(true).keepsClocks().livesAre(3).escapesAre(0).targetsLive(1),
+         after(10.f)
+             .isPaused(true)
+             .drawsAFrame(false)
+             .keepsClocks()
+             .livesAre(3)
+             .escapesAre(0)
+             .targetsLive(1),
+         // Another window dragged across the held frame wipes it: it is drawn again, as it was.
+         nextFrame().wiped().isPaused(true).drawsAFrame(true).keepsClocks(),
+         nextFrame().isPaused(true).drawsAFrame(false),
          nextFrame().gainFocus().isPaused(true).keepsClocks(),
          // The click that resumes lands on the enemy, and hits nothing; the music goes on from
          // where it was, the menu's, which had ended, stays silent.
@@ -601,6 +620,8 @@ protected:
         ends.visibility = [this] {
             WindowVisibility::State state;
             state.hidden = hidden;
+            state.exposed = exposed;
+            exposed = false;
             return state;
         };
         ends.present = [this] {
@@ -629,10 +650,11 @@ protected:
     // targets wrote to standard output. A turn of the loop that drew nothing while the screens
     // run (the click that resumed a held round, taken while the loop rested) is followed at once
     // by the turn that draws.
-    std::string runFrame(std::vector<sf::Event> events, bool hiddenNow) {
+    std::string runFrame(std::vector<sf::Event> events, bool hiddenNow, bool wipedNow) {
         sf::Mouse::setPosition({0, 0}); // the screen's corner, outside the window
         pending = std::move(events);
         hidden = hiddenNow;
+        exposed = wipedNow;
         drawn = false;
         testing::internal::CaptureStdout();
         seam->runFrame();
@@ -759,6 +781,9 @@ protected:
         if (f.paused) {
             EXPECT_EQ(paused(), *f.paused) << "paused";
         }
+        if (f.draws) {
+            EXPECT_EQ(drawn, *f.draws) << "a frame drawn";
+        }
         if (f.clocksKept) {
             EXPECT_EQ(clockReadings(), lastReadings)
                 << "a clock of the round moved (round, spawn, pace, shader, then each target's, "
@@ -825,6 +850,7 @@ protected:
     PlayObjects* play = nullptr;
     std::vector<sf::Event> pending; // the window's events for the next poll
     bool hidden = false;            // what the window's visibility says
+    bool exposed = false;           // what it says once, of a wipe
     bool drawn = false;             // the loop presented a frame in this scenario frame
     bool shownPaused = false;       // the last frame presented was the held round's
     sf::Texture frameTexture;
@@ -854,7 +880,7 @@ TEST_P(GameFrame, Scenario) {
             std::vector<sf::Event> events;
             for (const Input& input : f.inputs)
                 events.push_back(toEvent(input, *play));
-            const std::string out = runFrame(events, f.hidden);
+            const std::string out = runFrame(events, f.hidden, f.exposed);
             countSpawns();
             check(f, out);
             lastReadings = clockReadings();
