@@ -341,11 +341,13 @@ void Round::awayAndBack(Return back) {
         ASSERT_FALSE(deadline.passed()) << "no enemy came";
         slot = waitForNewTarget(*game, 10.0, 1.f, &seen);
     }
+    const Clock::time_point arrived = Clock::now();
     OtherWindow other(server.display);
     other.takeFocus();
     sf::Image paused;
     ASSERT_TRUE(waitUntil([&] { return pausedShows(paused = game->screenshot()); }, 5.0))
         << "no paused frame with the keyboard focus on another window";
+    const double playedBeforePause = secondsSince(arrived);
     const std::string atPause = game->output();
 
     // Ten seconds away, three lives' worth of escapes: the stretch the player is away.
@@ -370,10 +372,11 @@ void Round::awayAndBack(Return back) {
         << "a click in the window did not resume the round";
     expectCursorHidden("once the round goes on");
 
-    // The enemy had nearly all of its 3 s of life left; a screenshot and a busy machine's frames
-    // add well under a second to when its escape is seen. Its escape takes a life: "X 3" on the
-    // HUD turns to "X 2".
-    constexpr double kLifeLeft = 3.0, kSeenWithin = 1.5;
+    // The enemy had nearly all of its 3 s of life left; the screenshots that see the resume and
+    // the escape on a busy machine add up to a second or two. A round whose time went back by the
+    // seconds the player looked (or was away) keeps it far longer. Its escape takes a life: "X 3"
+    // on the HUD turns to "X 2".
+    constexpr double kLifeLeft = 3.0, kSeenWithin = 2.5;
     const std::vector<bool> livesBefore = textMask(resumed, screen::kLives);
     const bool escaped = waitUntil(
         [&] {
@@ -382,8 +385,13 @@ void Round::awayAndBack(Return back) {
         kLifeLeft + kSeenWithin);
     EXPECT_TRUE(escaped) << "the enemy on slot " << slot << " was still there "
                          << secondsSince(clicked) << " s after the round went on";
+    // Seen from outside: the enemy's life in the round's time, from when it was seen to come to
+    // the pause, and from the click to its escape.
     if (escaped)
-        std::printf("resumed: the enemy escaped %.2f s after the click\n", secondsSince(clicked));
+        std::printf("the enemy came, the round paused %.2f s later, and the enemy escaped %.2f s "
+                    "after the resuming click: %.2f s of its life in the round's time\n",
+                    playedBeforePause, secondsSince(clicked),
+                    playedBeforePause + secondsSince(clicked));
     // It left in the frame that brought the next target: the field is not empty.
     EXPECT_TRUE(waitUntil([&] { return targetCount(game->screenshot()) > 0; }, kSeenWithin))
         << "no target came with the escape";
