@@ -374,7 +374,7 @@ struct Session {
             const FramePacer& pacer = game.loop().framePacer;
             std::printf(
                 "screen %d %d %.4f %d %.4f\n", pacer.swapInterval(), pacer.presentsWait() ? 1 : 0,
-                std::chrono::duration<double, std::milli>(pacer.period()).count(), pacer.restarts(),
+                std::chrono::duration<double, std::milli>(pacer.period()).count(), pacer.missed(),
                 (threadCpuMs() - cpuBefore) / double(swaps.size() - swapsBefore));
             return;
         }

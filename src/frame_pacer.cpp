@@ -1,6 +1,7 @@
 #include "frame_pacer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -44,120 +45,84 @@ int FramePacer::swapIntervalFor(double refreshHz) {
 void FramePacer::setScreen(double refreshHz, int swapInterval) {
     const Duration refresh(refreshHz > 0 ? std::llround(kNanosPerSecond / refreshHz) : 0);
     const bool plausible = refresh >= kShortestRefresh && refresh <= kLongestRefresh;
-    refreshPeriod = plausible ? refresh : Duration::zero();
+    presents.setRefresh(plausible ? refresh : Duration::zero());
     interval = plausible ? std::max(swapInterval, 0) : 0;
-    framesPerSecond = interval > 0 ? refreshHz / interval : kFramesPerSecond;
-}
-
-// Whole frames measured from the anchor in nanoseconds, rounded once, so 10,000 frames are still
-// due at exactly 10,000 periods: the rhythm never drifts by rounding.
-FramePacer::Duration FramePacer::period() const {
-    return Duration(std::llround(kNanosPerSecond / framesPerSecond));
-}
-
-FramePacer::TimePoint FramePacer::due() const {
-    return anchor + Duration(std::llround(static_cast<double>(frameIndex) * kNanosPerSecond /
-                                          framesPerSecond));
-}
-
-FramePacer::TimePoint FramePacer::deadline() const { return waits ? refreshNear(due()) : due(); }
-
-// The refresh nearest `when` on the screen's beat, and no sooner than the whole refreshes of a
-// period after the one last seen: a frame stays on screen for at least those.
-FramePacer::TimePoint FramePacer::refreshNear(TimePoint when) const {
-    const long long r = refreshPeriod.count();
-    const long long offset = (when - lastRefresh).count();
-    const long long refreshes = offset > 0 ? (offset + r / 2) / r : 0;
-    const long long fewest = std::max(1LL, period().count() / r);
-    return lastRefresh + Duration(std::max(refreshes, fewest) * r);
-}
-
-bool FramePacer::wholeRefreshesApart(TimePoint a, TimePoint b) const {
-    const Duration apart = a < b ? b - a : a - b;
-    if (apart < refreshPeriod - kRefreshJitter)
-        return false;
-    const Duration off = apart % refreshPeriod;
-    return std::min(off, refreshPeriod - off) <= kRefreshJitter;
-}
-
-void FramePacer::History::add(Duration cost) {
-    costs[next] = cost;
-    next = (next + 1) % kCostHistory;
-    count = std::min(count + 1, kCostHistory);
-}
-
-FramePacer::Duration FramePacer::History::dearest() const {
-    if (count == 0)
-        return Duration::zero();
-    return *std::max_element(costs.begin(), costs.begin() + count);
-}
-
-FramePacer::Duration FramePacer::History::cheapest() const {
-    if (count == 0)
-        return Duration::zero();
-    return *std::min_element(costs.begin(), costs.begin() + count);
-}
-
-// The most a frame can take: a period, or where presents wait, all the time from the refresh that
-// showed the last frame to its own (two refreshes of 100 Hz for a 60 Hz frame, say).
-FramePacer::Duration FramePacer::room() const {
-    return waits ? std::max(period(), deadline() - lastRefresh) : period();
-}
-
-// The dearest recent frame, so a frame that costs a little more than the last still fits.
-FramePacer::Duration FramePacer::inputLead() const {
-    const Duration whole = room();
-    if (late.count == 0)
-        return whole;
-    return std::min(late.dearest() + kLeadMargin, whole);
-}
-
-FramePacer::Duration FramePacer::lead() const {
-    const Duration whole = room();
-    if (late.count == 0)
-        return whole;
-    const Duration before = early.dearest();
-    return std::min(inputLead() + (before > Duration::zero() ? before + kEarlyMargin : before),
-                    whole);
+    rhythm.setFramesPerSecond(interval > 0 ? refreshHz / interval : kFramesPerSecond);
+    allowance = kFirstPresentAllowance;
 }
 
 void FramePacer::learnScreen(const std::function<void()>& present) {
     std::array<TimePoint, 3> returned;
-    for (TimePoint& at : returned) {
+    std::array<Duration, 3> took;
+    for (std::size_t i = 0; i < returned.size(); ++i) {
+        const TimePoint called = timing.now();
         present();
-        at = timing.now();
+        returned[i] = timing.now();
+        took[i] = returned[i] - called;
     }
     if (!enabled)
         return;
-    // Presents that wait for the refresh return a whole refresh (or swap interval) apart, however
-    // quickly they follow each other; those that do not, as quickly as they can.
-    // Where the system tells no rate (a virtual display), presents that are merely slow could
-    // pass for waiting ones: the pacer keeps its own clock there.
-    if (refreshPeriod == Duration::zero() || !wholeRefreshesApart(returned[0], returned[1]) ||
-        !wholeRefreshesApart(returned[1], returned[2])) {
-        stopWaiting();
-        return;
+    presents.learn(returned);
+    // Presents that do not wait tell their own work; the first of a window sets up its copy to
+    // the screen, and is dearer than any later one.
+    if (!presents.waits()) {
+        freeWork.add(took[1]);
+        freeWork.add(took[2]);
     }
-    waits = true;
-    lastRefresh = returned[2];
-    presents = History{};
-    longPresents = 0;
+}
+
+FramePacer::Duration FramePacer::inputLead() const {
+    const Duration lead = late.dearest() + kLeadMargin;
+    return presents.waits() ? lead + allowance : lead;
+}
+
+FramePacer::Duration FramePacer::lead() const {
+    const Duration before = early.dearest();
+    return inputLead() + (before > Duration::zero() ? before + kEarlyMargin : before);
+}
+
+// The moment the frame about to start is meant for: its due time, or where presents wait, its
+// refresh. A frame that cannot make that refresh takes the first it can; a slot of the rhythm
+// whose refresh has passed is skipped, so the frames after a slow one are not hurried.
+FramePacer::TimePoint FramePacer::planFrame(TimePoint now) {
+    if (!presents.waits())
+        return rhythm.due();
+    const Duration refresh = presents.refresh();
+    TimePoint target;
+    if (interval > 0) {
+        target = presents.lastRefresh() + refresh * interval;
+    } else {
+        rhythm.skipTo(presents.lastRefresh() + refresh / 2);
+        // A frame stays on screen for at least the whole refreshes of a period.
+        const Duration::rep fewest = std::max<Duration::rep>(1, rhythm.period() / refresh);
+        target = std::max(presents.refreshNearest(rhythm.due()),
+                          presents.lastRefresh() + refresh * fewest);
+    }
+    // No sooner than the quickest the frame has been drawn in: a frame cannot make a refresh
+    // before that, and one it might make is worth trying for.
+    const TimePoint soonest = now + early.cheapest() + late.cheapest();
+    return std::max(target, presents.refreshAtOrAfter(soonest));
 }
 
 void FramePacer::waitForFrameStart() {
     if (!enabled)
         return;
-    const TimePoint called = timing.now();
+    const TimePoint now = timing.now();
     if (!started) {
         // The first frame is due one period from now and starts at once.
-        startRhythm(called);
+        rhythm.startAfter(now);
         started = true;
+    } else if (!presents.waits() && rhythm.due() + rhythm.period() < now) {
+        // Back after a while without frames (a pause, a hidden window): a new rhythm, its first
+        // frame started at once.
+        rhythm.startAfter(now + std::min(lead(), rhythm.period()) - rhythm.period());
     }
-    const TimePoint start = deadline() - lead();
+    meantFor = planFrame(now);
     // Starting late is not worth a spin: a late wake-up counts in the frame's cost, so the
     // next frames start early enough to absorb it.
+    const TimePoint start = late.empty() ? now : meantFor - lead();
     waitUntil(start, false);
-    frameStart = std::max(start, called);
+    frameStart = std::max(start, now);
     inputStart = frameStart;
     inputRead = false;
 }
@@ -165,11 +130,11 @@ void FramePacer::waitForFrameStart() {
 void FramePacer::waitForInput() {
     if (!enabled || !started)
         return;
-    const TimePoint called = timing.now();
-    early.add(called - frameStart);
-    const TimePoint start = deadline() - inputLead();
+    const TimePoint now = timing.now();
+    addCost(early, now - frameStart);
+    const TimePoint start = late.empty() ? now : meantFor - inputLead();
     waitUntil(start, false);
-    inputStart = std::max(start, called);
+    inputStart = std::max(start, now);
     inputRead = true;
 }
 
@@ -179,107 +144,89 @@ void FramePacer::waitForDeadline() {
     const TimePoint drawn = timing.now();
     if (!inputRead)
         early.add(Duration::zero());
-    late.add(drawn - inputStart);
+    addCost(late, drawn - inputStart);
 
-    presentedToWait = waits;
-    if (waits) {
-        // Presented within the half refresh before its refresh, the frame is shown on it: the
-        // present waits for it, and no sooner refresh is left. Whether the frame made it is told
-        // by when the present returns.
-        presentTarget = deadline();
-        waitUntil(presentTarget - refreshPeriod / 2, false);
+    presentedToWait = presents.waits();
+    if (presentedToWait) {
+        // With a swap interval the screen itself holds the frame back until its refresh; without
+        // one, a frame presented sooner than the refresh before its own would show on that one.
+        if (interval == 0)
+            waitUntil(meantFor - presents.refresh() + kPresentGuard, false);
         presentStart = timing.now();
         return;
     }
-    const TimePoint due = deadline();
-    waitUntil(due, true);
-    const TimePoint presented = timing.now();
-    presentStart = presented;
-    // After a present that may have waited for a refresh, the frame may start up to a refresh
-    // late and still be shown on the refresh after its due time.
+    waitUntil(meantFor, true);
+    presentStart = timing.now();
+    // After a long present on the screen's beat (presents may be starting to wait), a frame may
+    // start up to a refresh late and still be shown on the refresh after its due time.
     const Duration tolerance =
-        longPresents > 0 ? std::max(kLateTolerance, refreshPeriod) : kLateTolerance;
-    if (presented - due > tolerance)
-        restartRhythm(presented); // missed: the next frame is due a whole period after this one
-    else
-        ++frameIndex;
+        presents.mayStartWaiting() ? std::max(kLateTolerance, presents.refresh()) : kLateTolerance;
+    if (presentStart - meantFor > tolerance) {
+        ++missedCount;
+        rhythm.startAfter(presentStart); // the next frame is due a whole period after this one
+    } else {
+        rhythm.next();
+    }
 }
 
 void FramePacer::shown() {
     if (!enabled || !started)
         return;
     const TimePoint returned = timing.now();
-    const Duration took = returned - presentStart;
-    if (presentedToWait) {
-        // A present that waited returns at its refresh (a little after, as the system wakes the
-        // thread), or at a later one when the frame missed it. One that returns clearly sooner,
-        // twice in a row, did not wait: the presents no longer wait, and the rhythm goes on on
-        // the clock, the frame keeping its place in it.
-        const Duration off = returned - presentTarget;
-        if (off < -std::max(kRefreshJitter, refreshPeriod / 8)) {
-            presents.add(took);
-            ++frameIndex;
-            if (returnedEarly)
-                stopWaiting();
-            returnedEarly = true;
-            return;
-        }
-        returnedEarly = false;
-        // The refresh it returned at. The screen's beat follows the returns that come soonest
-        // after their refresh: a return moves it earlier by up to the jitter, later by an eighth
-        // of that, so the system's late wake-ups barely move it and a drift is still followed.
-        const long long refreshesLate = (off + refreshPeriod / 2) / refreshPeriod;
-        const TimePoint refresh = presentTarget + refreshPeriod * refreshesLate;
-        lastRefresh = refresh + std::clamp(returned - refresh, -kRefreshJitter, kRefreshJitter / 8);
-        if (refreshesLate > 0) {
-            // Shown after the refresh it was meant for: the next frame is due a whole period
-            // after the refresh that showed this one.
-            restartRhythm(lastRefresh);
-            return;
-        }
-        if (interval > 0) {
-            // The screen paces the frames: the next is due the swap interval's refreshes later.
-            anchor = lastRefresh;
-            frameIndex = 1;
-        } else {
-            ++frameIndex;
-        }
+    if (presentedToWait)
+        followWaitingPresent(returned);
+    else
+        followFreePresent(returned);
+}
+
+void FramePacer::followWaitingPresent(TimePoint returned) {
+    const int refreshesLate = presents.returnedFromWait(presentStart, meantFor, returned);
+    if (refreshesLate < 0) {
+        // It did not wait: its work is told, and the frame keeps its place on the clock.
+        freeWork.add(returned - presentStart);
+        rhythm.startAfter(meantFor);
         return;
     }
-    presents.add(took);
-    if (refreshPeriod > Duration::zero()) {
+    if (refreshesLate > 0) {
+        ++missedCount;
+        // Given at least its allowance, the present's own work still missed the refresh: it
+        // needs more. A frame drawn too late for it is the drawing's cost, which the costs keep.
+        const Duration given = meantFor - presentStart;
+        const Duration most =
+            interval > 0 ? presents.refresh() * interval / 2 : presents.refresh() - kPresentGuard;
+        if (given >= allowance)
+            allowance = std::min(most, given + given / 4);
+    } else {
+        allowance = std::max(kLeastPresentAllowance, allowance - allowance / 4096);
+    }
+    if (interval == 0)
+        rhythm.next();
+}
+
+void FramePacer::followFreePresent(TimePoint returned) {
+    const Duration took = returned - presentStart;
+    freeWork.add(took);
+    const Duration delay = took - freeWork.cheapest();
+    if (presents.refresh() > Duration::zero()) {
         // A long present may have waited for a refresh; the rhythm keeps its time.
-        watchForWaits(returned, took);
+        presents.returnedFree(returned, delay > kLateTolerance);
+        if (presents.waits())
+            allowance = kFirstPresentAllowance;
         return;
     }
     // A present that took much longer than the recent quickest reached the screen late; the
     // rhythm then counts from when it did, so the next frame does not follow it too soon.
-    const Duration delay = took - presents.cheapest();
-    if (delay > kLateTolerance)
-        restartRhythm(presentStart + delay);
-}
-
-// Long presents that returned whole refreshes apart, three of them with no other long one between,
-// waited for a refresh (a present that was slow for another reason fits the beat only by chance):
-// from now on the frames are presented to wait for theirs.
-void FramePacer::watchForWaits(TimePoint returned, Duration took) {
-    if (took - presents.cheapest() <= kLateTolerance)
-        return;
-    const bool onBeat = longPresents > 0 && wholeRefreshesApart(longPresentReturned, returned);
-    longPresents = onBeat ? longPresents + 1 : 1;
-    longPresentReturned = returned;
-    if (longPresents >= kLongPresentsToWait) {
-        waits = true;
-        lastRefresh = returned;
-        longPresents = 0;
+    if (delay > kLateTolerance) {
+        ++missedCount;
+        rhythm.startAfter(presentStart + delay);
     }
 }
 
-void FramePacer::stopWaiting() {
-    returnedEarly = false;
-    waits = false;
-    longPresents = 0;
-    presents = History{};
+// A part that took longer than any frame is drawn in was held (the window dragged by its title
+// bar, the machine asleep): it says nothing of what the next frames cost.
+void FramePacer::addCost(CostHistory& history, Duration cost) {
+    if (cost <= kLongestPart)
+        history.add(cost);
 }
 
 void FramePacer::waitUntil(TimePoint when, bool precise) {
@@ -292,14 +239,4 @@ void FramePacer::waitUntil(TimePoint when, bool precise) {
     // The sleep wakes up to a fraction of a millisecond late; the rest is a short spin.
     while (timing.now() < when)
         timing.spin();
-}
-
-void FramePacer::startRhythm(TimePoint presented) {
-    anchor = presented;
-    frameIndex = 1;
-}
-
-void FramePacer::restartRhythm(TimePoint presented) {
-    ++restartCount;
-    startRhythm(presented);
 }

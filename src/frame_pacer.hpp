@@ -1,37 +1,34 @@
 #pragma once
 
-#include <array>
 #include <chrono>
-#include <cstddef>
 #include <functional>
 
-// Keeps the frames on an even rhythm of 60 a second, with the screen where it can be.
+#include "cost_history.hpp"
+#include "frame_rhythm.hpp"
+#include "waiting_presents.hpp"
+
+// Keeps the frames at 60 a second, with the screen where it can be.
 //
-// Each frame is due a whole number of frame periods after an anchor on a steady clock. A frame
-// has two parts: first what needs no input (the background), then the input and all that follows
-// from it. Each part starts as late as its recent cost allows before the frame's deadline, so a
-// click reaches the screen soon.
+// A frame has two parts: first what needs no input (the background), then the input and all that
+// follows from it; then it is presented. Each part starts as late as the recent cost of what
+// follows it allows before the moment the frame is meant for, so a click reaches the screen soon.
 //
-// Where presents do not wait for the screen's refresh, the deadline is the due time itself and
-// the frame is presented exactly then. A frame that misses it is presented at once and the rhythm
-// starts again from it: there is no burst of catch-up frames.
+// Where presents wait for the screen's refresh, each frame is meant for a refresh:
+// - with a swap interval (a screen of a whole multiple of 60 Hz) the screen paces the frames:
+//   each is meant for the interval's refreshes after the last one shown, so a 59.94 Hz screen
+//   gets 59.94 frames a second, each shown once. It is presented as soon as it is drawn; the
+//   present waits for that refresh.
+// - elsewhere (the driver forces sync on a 75, 144 or 165 Hz screen) the frames keep the 60 Hz
+//   clock: each is meant for the refresh nearest its due time, so on 144 Hz frames alternate two
+//   and three refreshes. It is presented within the refresh before its own, so it is not shown
+//   sooner.
+// A present has work of its own before it can make its refresh (on a software renderer a copy of
+// the whole frame), so a frame is drawn that long, and a margin, before its refresh. A frame that
+// still misses it shows on the next refresh and costs that frame only: the next keeps its own.
 //
-// Where presents wait for the refresh (the game set a swap interval, or the driver forces sync),
-// the deadline is the refresh the frame is meant for: the refresh nearest its due time. The frame
-// is presented within the half refresh before it and the present's wait ends at it. Waiting for a
-// refresh is not lateness: a frame is late only when its present returns at a refresh after the
-// one it was meant for, and only then does the rhythm start again, from that refresh. With a swap
-// interval (a screen of a whole multiple of 60 Hz) the frames follow the screen: each is due the
-// interval's refreshes after the last one shown, so a 59.94 Hz screen gets 59.94 frames a second,
-// each shown once. Elsewhere the frames keep the 60 Hz clock and each is shown on the refresh
-// nearest its due time, never more than a refresh from it.
-//
-// The pacer learns whether presents wait, and when the screen refreshes, from when they return,
-// given the screen's rate: learnScreen() presents a frame three times in a row before the first;
-// later, two presents in a row that return before their refresh mean they no longer wait, and
-// three long ones whole refreshes apart mean they have started to. Where the system tells no rate
-// (a virtual display), the frames keep the 60 Hz clock, and a present that took much longer than
-// the recent quickest restarts the rhythm from when it returned.
+// Where presents do not wait, each frame is presented exactly at its due time on the 60 Hz clock;
+// one that misses it is presented at once and the rhythm starts again from it, with no burst of
+// catch-up frames.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -51,29 +48,30 @@ public:
     // screens' 60 Hz modes run at 59.94 Hz (television timing), 59.95, 60.02 ...; their 120 and
     // 240 Hz modes likewise.
     static constexpr double kMultipleTolerance = 0.005;
-    // A present this much after its deadline starts a new rhythm instead of rushing the next
-    // (where presents do not wait for the refresh). Where the screen's rate is unknown, a present
-    // that took this much longer than the recent quickest reached the screen late, and the rhythm
-    // counts from when it did; where the rate is known, such a present may have waited for a
-    // refresh, and the rhythm keeps its time.
+    // Where presents do not wait: a present this much after its due time starts a new rhythm,
+    // and where the screen's rate is unknown, a present this much longer than the recent
+    // quickest reached the screen late, and the rhythm counts from when it did.
     static constexpr Duration kLateTolerance = std::chrono::microseconds(1000);
-    // The deadline wait sleeps until this long before the deadline, then spins to it.
+    // The precise wait sleeps until this long before a due time, then spins to it.
     static constexpr Duration kSpinMargin = std::chrono::microseconds(2000);
-    // Added to the recent cost of the part that reads the input when choosing when it starts.
-    static constexpr Duration kLeadMargin = std::chrono::microseconds(3000);
-    // Added to the recent cost of the part before the input: being late there only costs the
-    // input part some of its margin.
-    static constexpr Duration kEarlyMargin = std::chrono::microseconds(1000);
-    // How many recent frames the cost estimate looks at (half a second).
-    static constexpr std::size_t kCostHistory = 30;
+    // Added to the recent cost of the part that reads the input, and of the part before it.
+    static constexpr Duration kLeadMargin = std::chrono::microseconds(500);
+    static constexpr Duration kEarlyMargin = std::chrono::microseconds(500);
+    // A frame meant for a refresh is presented no sooner than this after the refresh before.
+    static constexpr Duration kPresentGuard = std::chrono::microseconds(300);
+    // What a waiting present's own work is taken to need before anything is known of it; a
+    // present that misses its refresh though it was given that much raises it (by a quarter more
+    // than it had), and it falls back by a 4096th at each frame that makes its refresh, so what a
+    // passing hitch asked for is given up again within minutes.
+    static constexpr Duration kFirstPresentAllowance = std::chrono::microseconds(2000);
+    static constexpr Duration kLeastPresentAllowance = std::chrono::microseconds(250);
     // The refreshes the pacer believes in: screens of 24 to 500 Hz; other rates count as unknown.
     static constexpr Duration kShortestRefresh = std::chrono::microseconds(2000);
     static constexpr Duration kLongestRefresh = std::chrono::microseconds(41'667);
-    // How far two presents' returns may lie from a whole number of refreshes apart and still
-    // both be refreshes.
-    static constexpr Duration kRefreshJitter = std::chrono::microseconds(500);
-    // How many long presents on the screen's beat tell that presents have started to wait.
-    static constexpr int kLongPresentsToWait = 3;
+    // No part of a frame is drawn for longer; one that took longer was held, not drawn.
+    static constexpr Duration kLongestPart = std::chrono::milliseconds(250);
+    // How many recent frames the costs look at.
+    static constexpr std::size_t kCostHistory = CostHistory::kLength;
 
     FramePacer();
     explicit FramePacer(Timing timing);
@@ -94,88 +92,67 @@ public:
     // comes. For a frame that may be shown more than once, before the first frame.
     void learnScreen(const std::function<void()>& present);
 
-    // Waits until the next frame should begin: its deadline less the recent cost of both parts.
+    // Waits until the next frame should begin: the moment it is meant for less the recent cost
+    // of both parts and of the present.
     void waitForFrameStart();
-    // Call when the part before the input is done: waits until the input should be read, its
-    // deadline less the recent cost of the rest. A frame that skips this call is all one part.
+    // Call when the part before the input is done: waits until the input should be read. A frame
+    // that skips this call is all one part.
     void waitForInput();
     // Call when the frame is fully drawn: waits until it should be presented, then the caller
-    // presents. Where presents do not wait, that is its deadline, exactly; where they do, half a
-    // refresh before the refresh it is meant for, and the present's own wait ends at it.
+    // presents.
     void waitForDeadline();
     // Call once the present has returned (and its drawing is finished).
     void shown();
 
-    // The deadline of the frame in progress, or of the next one between frames: the refresh it
-    // is meant for where presents wait, its due time elsewhere.
-    TimePoint deadline() const;
-    // How long before its deadline a frame starts now.
+    // The moment the frame in progress is meant for (or the next one, between frames): its
+    // refresh where presents wait, its due time elsewhere.
+    TimePoint deadline() const { return meantFor; }
+    // How long before that moment a frame starts now, and reads its input.
     Duration lead() const;
-    // How long before its deadline a frame reads its input now.
     Duration inputLead() const;
     // The time between two frames' due times: 1/60 s, or the swap interval's refreshes.
-    Duration period() const;
+    Duration period() const { return rhythm.period(); }
+    // What a waiting present's own work is given now.
+    Duration presentAllowance() const { return allowance; }
 
     // Whether the presents are seen to wait for the screen's refresh.
-    bool presentsWait() const { return waits; }
+    bool presentsWait() const { return presents.waits(); }
     // The swap interval the game set, as told by setScreen().
     int swapInterval() const { return interval; }
     // The screen's refresh, as told by setScreen(); zero while unknown.
-    Duration refresh() const { return refreshPeriod; }
-    // How many times the rhythm has started again after a frame missed its time.
-    int restarts() const { return restartCount; }
+    Duration refresh() const { return presents.refresh(); }
+    // How many frames were shown later than they were meant for.
+    int missed() const { return missedCount; }
 
-    // Off, both waits return at once and nothing is measured.
+    // Off, the waits return at once and nothing is measured.
     void setEnabled(bool on) { enabled = on; }
     bool isEnabled() const { return enabled; }
 
 private:
     void waitUntil(TimePoint when, bool precise);
-    void startRhythm(TimePoint presented);
-    void restartRhythm(TimePoint presented); // after a frame that missed its time
-    TimePoint due() const;                   // the frame in progress's place in the rhythm
-    Duration room() const;                   // the most a frame may take
-    TimePoint refreshNear(TimePoint when) const;
-    bool wholeRefreshesApart(TimePoint a, TimePoint b) const;
-    void watchForWaits(TimePoint returned, Duration took);
-    void stopWaiting();
+    static void addCost(CostHistory& history, Duration cost);
+    TimePoint planFrame(TimePoint now);
+    void followWaitingPresent(TimePoint returned);
+    void followFreePresent(TimePoint returned);
 
     Timing timing;
     bool enabled = true;
     bool started = false;
-    double framesPerSecond = kFramesPerSecond;
     int interval = 0;
-    Duration refreshPeriod{0}; // zero: unknown
-    TimePoint anchor;          // a presented deadline that the rhythm counts from
-    long long frameIndex{0};   // the frame in progress is due at anchor + frameIndex periods
+
+    WaitingPresents presents;
+    FrameRhythm rhythm;
+    CostHistory early;                           // from the frame's start to its input
+    CostHistory late;                            // from the input to the finished drawing
+    CostHistory freeWork;                        // presents that did not wait: their own work
+    Duration allowance = kFirstPresentAllowance; // for a waiting present's own work
+    int missedCount = 0;
+
+    // The frame in hand.
+    TimePoint meantFor;
     TimePoint frameStart;
     TimePoint inputStart; // when the input part began: the frame's start if it has no other
     bool inputRead = false;
-    int restartCount = 0;
-
-    // Whether the presents wait for the refresh, and a refresh they were seen to end at.
-    bool waits = false;
-    TimePoint lastRefresh;
-    // The frame in hand: whether it was presented to wait for its refresh, and which one.
     bool presentedToWait = false;
-    TimePoint presentTarget;
-    bool returnedEarly = false; // the last frame presented to wait came back before its refresh
-    // Long presents on the screen's beat while the presents were not known to wait, and when the
-    // last returned.
-    int longPresents = 0;
-    TimePoint longPresentReturned;
-
-    // The costs of the recent frames' two parts, oldest overwritten first.
-    struct History {
-        std::array<Duration, kCostHistory> costs{};
-        std::size_t count = 0;
-        std::size_t next = 0;
-        void add(Duration cost);
-        Duration dearest() const;  // zero when empty
-        Duration cheapest() const; // zero when empty
-    };
-    History early;          // from the frame's start to its input
-    History late;           // from the input to the finished drawing
-    History presents;       // how long each present took
-    TimePoint presentStart; // when the frame in hand was presented
+    TimePoint presentStart;
 };

@@ -110,7 +110,7 @@ TEST_F(FramePacerTest, StartsEachFrameItsRecentDearestCostBeforeTheDeadline) {
     EXPECT_EQ(frame.due - frame.start, 6ms + FramePacer::kLeadMargin);
 
     // A frame that needs the whole period starts as soon as the last one is presented.
-    runFrame(pacer, time, 15ms);
+    runFrame(pacer, time, 16500us);
     const TimePoint previous = time.now;
     frame = runFrame(pacer, time, 6ms);
     EXPECT_EQ(frame.start, previous);
@@ -213,8 +213,9 @@ TEST_F(FramePacerTest, NoDriftOverTenThousandFramesOfVaryingCostAndLateWakeUps) 
     Frame frame;
     for (long long n = 1; n <= 10'000; ++n) {
         seed = seed * 1664525u + 1013904223u;
-        // 4 to 5.5 ms: never more than the lead's margin above the dearest recent frame.
-        const Duration cost = 4ms + Duration(seed % 1'500'000);
+        // 4 ms and up to the lead's margin more: never more than that above the dearest recent
+        // frame.
+        const Duration cost = 4ms + Duration(seed % FramePacer::kLeadMargin.count());
         frame = runFrame(pacer, time, cost);
         const Duration off = offGrid(frame.presented, origin, n);
         ASSERT_GE(off, 0ns) << "frame " << n;
@@ -266,9 +267,10 @@ const char* syncName(Sync sync) {
 }
 
 // A screen that refreshes `millihertz` / 1000 times a second, the first refresh at `origin`. A
-// present that waits returns at the refresh that shows the frame: the first at or after the
-// present, and at least the swap interval's refreshes after the last frame shown. One that does
-// not wait returns at once; its frame shows from the next refresh on.
+// present first does its own work (a software renderer copies the whole frame); one that waits
+// then returns at the refresh that shows the frame: the first at or after its work is done, and
+// at least the swap interval's refreshes after the last frame shown. One that does not wait
+// returns once its work is done; its frame shows from the next refresh.
 struct FakeScreen {
     long long millihertz;
     Sync sync;
@@ -293,7 +295,8 @@ struct FakeScreen {
     bool waits() const { return sync == Sync::Forced || (sync == Sync::ByGame && interval > 0); }
 
     // Presents at the fake clock's time; returns the refresh from which the frame shows.
-    long long present(FakeTime& time) {
+    long long present(FakeTime& time, Duration work) {
+        time.now += work;
         long long n = firstRefreshFrom(time.now);
         if (waits()) {
             n = std::max(n, lastShown + std::max(interval, 1));
@@ -316,18 +319,24 @@ struct ShownFrame {
     long long refresh;   // the refresh from which it shows
 };
 
-ShownFrame runFrameOn(FakeScreen& screen, FramePacer& pacer, FakeTime& time, Duration early,
-                      Duration cost) {
+// What a frame costs: the background before the input, the rest after it, and the present's own
+// work.
+struct Cost {
+    Duration early, late, present;
+    Duration whole() const { return early + late + present; }
+};
+
+ShownFrame runFrameOn(FakeScreen& screen, FramePacer& pacer, FakeTime& time, const Cost& cost) {
     ShownFrame frame;
     pacer.waitForFrameStart();
-    time.now += early;
+    time.now += cost.early;
     pacer.waitForInput();
     frame.input = time.now;
-    time.now += cost;
+    time.now += cost.late;
     frame.drawn = time.now;
     pacer.waitForDeadline();
     frame.presented = time.now;
-    frame.refresh = screen.present(time);
+    frame.refresh = screen.present(time, cost.present);
     frame.returned = time.now;
     pacer.shown();
     return frame;
@@ -340,21 +349,42 @@ struct ScreenGame {
     FakeScreen screen;
     FramePacer pacer{time.timing()};
 
-    ScreenGame(long long millihertz, Sync sync)
+    ScreenGame(long long millihertz, Sync sync, Duration presentWork)
         // The screen's first refresh falls at some moment unrelated to the game's clock.
         : screen{millihertz, sync, time.now - Duration(1'234'567 + 7'777 * (millihertz % 97))} {
         const double hz = millihertz / 1000.0;
         screen.interval = FramePacer::swapIntervalFor(hz);
         pacer.setScreen(hz, screen.interval);
-        pacer.learnScreen([this] { screen.present(time); });
+        pacer.learnScreen([this, presentWork] { screen.present(time, presentWork); });
     }
 
-    std::vector<ShownFrame> play(Duration seconds, Duration early, Duration cost) {
+    std::vector<ShownFrame> play(Duration seconds, const Cost& cost) {
         std::vector<ShownFrame> frames;
         const TimePoint end = time.now + seconds;
         while (time.now < end)
-            frames.push_back(runFrameOn(screen, pacer, time, early, cost));
+            frames.push_back(runFrameOn(screen, pacer, time, cost));
         return frames;
+    }
+
+    double hz() const { return screen.millihertz / 1000.0; }
+    // Frames a second: with a swap interval the screen's (59.94 on a 59.94 Hz screen), else 60.
+    double framesPerSecond() const { return screen.interval > 0 ? hz() / screen.interval : 60.0; }
+    // The whole refreshes a frame may stay on screen: the interval's, or those below and above the
+    // screen's refreshes per 60 Hz frame.
+    long long fewestRefreshes() const {
+        return screen.interval > 0 ? screen.interval
+                                   : std::max<long long>(1, static_cast<long long>(hz() / 60));
+    }
+    long long mostRefreshes() const {
+        return screen.interval > 0 ? screen.interval
+                                   : static_cast<long long>(std::ceil(hz() / 60 - 1e-9));
+    }
+    // The time a frame has, in the tightest case, from the return of the last present to its own
+    // refresh (presents that wait), or between two due times.
+    Duration share() const {
+        if (!screen.waits())
+            return pacer.period();
+        return screen.refresh() * fewestRefreshes();
     }
 };
 
@@ -377,90 +407,148 @@ std::vector<ScreenCase> everyScreen() {
     return cases;
 }
 
-// A minute of frames of a typical cost (2 ms of background, then 5 ms with the input) on every
-// screen, however its sync is set.
-TEST(FramePacerScreen, SixtyFramesASecondOnEveryScreenEachShownForItsShareOfRefreshes) {
-    constexpr Duration kEarly = 2ms, kCost = 5ms;
+// A frame's cost as a share of the time it has: half of it the background, three tenths the
+// part with the input, a fifth the present's own work.
+Cost costOf(Duration whole) { return {whole / 2, whole * 3 / 10, whole / 5}; }
+
+// Every screen, every way its sync is set, frames that cost from a tenth of the time they have to
+// nearly all of it: sixty frames a second (the screen's own with a swap interval), each on screen
+// for its share of refreshes. The pacer learns in the first second what a present's own work
+// needs; after that a frame may miss its refresh now and then, never twice in a row, and the
+// next keeps its own.
+TEST(FramePacerScreen, SixtyFramesASecondWheneverTheCostFitsTheFramesShare) {
     for (const ScreenCase& c : everyScreen()) {
-        SCOPED_TRACE(::testing::Message() << c);
-        ScreenGame game(c.millihertz, c.sync);
-        const double hz = c.millihertz / 1000.0;
-        const int interval = game.screen.interval;
-        EXPECT_EQ(game.pacer.presentsWait(), game.screen.waits());
+        for (double share : {0.1, 0.25, 0.5, 0.75, 0.9, 0.95}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c << ", frames costing " << share * 100 << " % of the time they have");
+            ScreenGame probe(c.millihertz, c.sync, 0ns);
+            const Cost cost =
+                costOf(Duration(static_cast<long long>(probe.share().count() * share)));
+            ScreenGame game(c.millihertz, c.sync, cost.present);
+            EXPECT_EQ(game.pacer.presentsWait(), game.screen.waits());
+            game.play(1s, cost); // learning what a present needs
+            const int missedBefore = game.pacer.missed();
+            const std::vector<ShownFrame> frames = game.play(20s, cost);
 
-        const TimePoint firstStart = game.time.now;
-        const std::vector<ShownFrame> frames = game.play(60s, kEarly, kCost);
-        // With a swap interval the frames follow the screen (59.94 a second on a 59.94 Hz one);
-        // elsewhere the 60 Hz clock.
-        const double framesPerSecond = interval > 0 ? hz / interval : 60.0;
-        EXPECT_NEAR(static_cast<double>(frames.size()), 60 * framesPerSecond, 1.5);
-        EXPECT_EQ(game.pacer.restarts(), 0) << "waiting for a refresh restarted the rhythm";
-
-        // On a whole multiple of 60 Hz each frame shows for the same refreshes; elsewhere for
-        // the whole refreshes below or above the screen's refreshes per 60 Hz frame.
-        const long long fewest =
-            interval > 0 ? interval : static_cast<long long>(std::floor(hz / 60));
-        const long long most = interval > 0 ? interval : static_cast<long long>(std::ceil(hz / 60));
-        std::map<long long, int> durations;
-        for (std::size_t i = 1; i < frames.size(); ++i)
-            ++durations[frames[i].refresh - frames[i - 1].refresh];
-        for (const auto& [refreshes, count] : durations)
-            EXPECT_TRUE(refreshes >= fewest && refreshes <= most)
-                << count << " frames shown for " << refreshes << " refreshes";
-
-        // Never more than a refresh from its due time, and the input read no earlier than its
-        // part's cost and margin before the frame is done presenting.
-        const Duration refresh = game.screen.refresh();
-        const Duration period = game.pacer.period();
-        Duration worstDrift{0}, worstInput{0};
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const TimePoint due = firstStart + period * static_cast<long long>(i + 1);
-            worstDrift = std::max(worstDrift,
-                                  std::chrono::abs(game.screen.refreshAt(frames[i].refresh) - due));
-            if (i > 0)
-                worstInput = std::max(worstInput, frames[i].returned - frames[i].input);
+            // Never more than a fifth of a frame a second short: 59.8 of 60.
+            EXPECT_GE(static_cast<double>(frames.size()), 20 * game.framesPerSecond() - 4);
+            EXPECT_LE(static_cast<double>(frames.size()), 20 * game.framesPerSecond() + 1.5);
+            int offShare = 0, inARow = 0, mostInARow = 0;
+            for (std::size_t i = 1; i < frames.size(); ++i) {
+                bool kept;
+                if (game.screen.waits()) {
+                    const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
+                    kept = refreshes >= game.fewestRefreshes() && refreshes <= game.mostRefreshes();
+                } else {
+                    // Where presents do not wait, each is presented on the clock.
+                    kept = std::chrono::abs(frames[i].presented - frames[i - 1].presented -
+                                            game.pacer.period()) <= kSpinStep;
+                }
+                offShare += kept ? 0 : 1;
+                inARow = kept ? 0 : inARow + 1;
+                mostInARow = std::max(mostInARow, inARow);
+            }
+            EXPECT_LE(offShare * 100, static_cast<int>(frames.size()))
+                << offShare << " frames of " << frames.size() << " off their share";
+            EXPECT_LE(mostInARow, 2) << "frames off their share in a row: a restart that spread";
+            EXPECT_LE((game.pacer.missed() - missedBefore) * 100, static_cast<int>(frames.size()))
+                << "frames that missed their refresh";
         }
-        EXPECT_LE(worstDrift.count(), (refresh + kSpinStep).count()) << "ns from the due time";
-        EXPECT_LE(worstInput.count(), (kCost + FramePacer::kLeadMargin + kSpinStep).count())
-            << "ns from the input to the frame on screen";
     }
 }
 
-// Frames that cost 22 ms, more than a 60 Hz frame: where presents wait for the refresh, each
-// shows from the first refresh it can (no second wait), and elsewhere as soon as it is drawn, as
-// before.
-TEST(FramePacerScreen, FramesDearerThanAPeriodLandOnTheFirstRefreshTheyCan) {
-    constexpr Duration kEarly = 8ms, kCost = 14ms;
+// The input is read as late as the frame allows: what the frame has after it, its part's cost,
+// the present's own work with what the pacer gives it, and a margin.
+TEST(FramePacerScreen, TheInputIsReadAsLateAsTheRestOfTheFrameAllows) {
+    const Cost cost{5ms, 3ms, 1500us};
     for (const ScreenCase& c : everyScreen()) {
         SCOPED_TRACE(::testing::Message() << c);
-        ScreenGame game(c.millihertz, c.sync);
-        const std::vector<ShownFrame> frames = game.play(10s, kEarly, kCost);
-        ASSERT_GT(frames.size(), 3u);
-        const long long refreshNs = 1'000'000'000'000LL / c.millihertz;
-        for (std::size_t i = 2; i < frames.size(); ++i) {
-            const ShownFrame& frame = frames[i];
-            SCOPED_TRACE(::testing::Message() << "frame " << i);
-            // Drawn once the last present returned, and presented as soon as it was drawn (to
-            // the nanosecond by which the pacer's refresh is rounded).
-            ASSERT_LE(
-                std::chrono::abs(frame.drawn - frames[i - 1].returned - kEarly - kCost).count(), 10)
-                << "ns from the last present to this frame drawn, beyond its cost";
-            ASSERT_EQ((frame.presented - frame.drawn).count(), 0) << "ns waited once drawn";
-            if (!game.screen.waits())
-                continue;
-            ASSERT_EQ((frame.returned - game.screen.refreshAt(frame.refresh)).count(), 0)
-                << "ns from the refresh showing it";
-            const long long apart = frame.refresh - frames[i - 1].refresh;
-            const long long drawing =
-                ((kEarly + kCost).count() * 1000 + refreshNs * 1000 - 1) / (refreshNs * 1000);
-            ASSERT_EQ(apart, std::max<long long>(drawing, std::max(game.screen.interval, 1)))
-                << "refreshes after the last frame";
+        ScreenGame game(c.millihertz, c.sync, cost.present);
+        game.play(1s, cost);
+        const std::vector<ShownFrame> frames = game.play(5s, cost);
+        // Where presents wait, their work is given at least what it was seen to need.
+        const Duration given = game.screen.waits() ? std::max(FramePacer::kFirstPresentAllowance,
+                                                              cost.present + cost.present / 4)
+                                                   : cost.present;
+        const Duration most =
+            cost.late + given + FramePacer::kLeadMargin + game.screen.refresh() / 8 + kSpinStep;
+        Duration worst{0};
+        for (const ShownFrame& frame : frames)
+            worst = std::max(worst, frame.returned - frame.input);
+        EXPECT_LE(worst.count(), most.count()) << "ns from the input to the frame on screen";
+    }
+}
+
+// Frames that cost more than their share of refreshes: each shows from the first refresh it could
+// make had it started as soon as the last present returned (now and then one misses it as the
+// pacer tries a little less for the present's own work; never two in a row), and the rhythm
+// skips the slots it passed over rather than hurry the frames after it.
+TEST(FramePacerScreen, FramesDearerThanTheirShareLandOnTheFirstRefreshTheyCan) {
+    for (const ScreenCase& c : everyScreen()) {
+        for (double share : {1.05, 1.4}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c << ", frames costing " << share * 100 << " % of the time they have");
+            ScreenGame probe(c.millihertz, c.sync, 0ns);
+            const Cost cost =
+                costOf(Duration(static_cast<long long>(probe.share().count() * share)));
+            ScreenGame game(c.millihertz, c.sync, cost.present);
+            game.play(1s, cost);
+            const std::vector<ShownFrame> frames = game.play(10s, cost);
+            ASSERT_GT(frames.size(), 3u);
+            int later = 0, inARow = 0;
+            for (std::size_t i = 2; i < frames.size(); ++i) {
+                const ShownFrame& frame = frames[i];
+                SCOPED_TRACE(::testing::Message() << "frame " << i);
+                if (!game.screen.waits()) {
+                    // Started as soon as the last present returned, presented once drawn.
+                    ASSERT_EQ((frame.presented - frames[i - 1].returned).count(),
+                              (cost.early + cost.late).count())
+                        << "ns from the last present to this one";
+                    continue;
+                }
+                const long long first =
+                    std::max(game.screen.firstRefreshFrom(frames[i - 1].returned + cost.whole()),
+                             frames[i - 1].refresh + game.fewestRefreshes());
+                ASSERT_GE(frame.refresh, first);
+                ASSERT_LE(frame.refresh, first + 1) << "two refreshes after the first it could";
+                inARow = frame.refresh > first ? inARow + 1 : 0;
+                later += frame.refresh > first ? 1 : 0;
+                ASSERT_LE(inARow, 1) << "a second frame in a row after the first refresh it could";
+            }
+            EXPECT_LE(later * 100, static_cast<int>(frames.size()))
+                << later << " of " << frames.size() << " frames after the first refresh they could";
+        }
+    }
+}
+
+// A present whose own work grows (another program took the machine's memory bandwidth, say)
+// misses its refresh; the pacer gives the next ones more, and only that frame is lost.
+TEST(FramePacerScreen, APresentThatOutgrowsWhatItWasGivenCostsThatFrameOnly) {
+    const ScreenCase cases[] = {{60'000, Sync::ByGame},
+                                {120'000, Sync::ByGame},
+                                {240'000, Sync::ByGame},
+                                {144'000, Sync::Forced},
+                                {75'000, Sync::Forced}};
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c);
+        ScreenGame game(c.millihertz, c.sync, 500us);
+        game.play(2s, {3ms, 2ms, 500us});
+        const int before = game.pacer.missed();
+        const std::vector<ShownFrame> frames = game.play(5s, {3ms, 2ms, 3500us});
+        EXPECT_GE(game.pacer.missed() - before, 1) << "nothing missed: the test tests nothing";
+        EXPECT_LE(game.pacer.missed() - before, 4);
+        EXPECT_GE(game.pacer.presentAllowance(), 3500us);
+        int inARow = 0;
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
+            inARow = refreshes > game.mostRefreshes() ? inARow + 1 : 0;
+            ASSERT_LE(inARow, 1) << "frame " << i << ": two missed refreshes in a row";
         }
     }
 }
 
 // A driver may start or stop forcing sync while the game runs (a setting changed, the window moved
-// to another screen): the pacer follows from when the presents return, without a restart.
+// to another screen): the pacer follows from when the presents return, losing no frame.
 TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRuns) {
     struct Case {
         const char* what;
@@ -475,23 +563,24 @@ TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRun
         {"60 Hz, sync forced off", 60'000, Sync::ByGame, Sync::Off, false},
         {"120 Hz, sync forced off", 120'000, Sync::Forced, Sync::Off, false},
     };
+    const Cost cost{2ms, 5ms, 500us};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScreenGame game(c.millihertz, c.before);
-        game.play(5s, 2ms, 5ms);
+        ScreenGame game(c.millihertz, c.before, cost.present);
+        game.play(5s, cost);
         game.screen.sync = c.after;
-        game.play(1s, 2ms, 5ms);
-        const std::vector<ShownFrame> frames = game.play(10s, 2ms, 5ms);
+        game.play(1s, cost);
+        const int before = game.pacer.missed();
+        const std::vector<ShownFrame> frames = game.play(10s, cost);
         EXPECT_EQ(game.pacer.presentsWait(), c.waitsAfter);
-        EXPECT_EQ(game.pacer.restarts(), 0);
+        EXPECT_EQ(game.pacer.missed(), before);
         EXPECT_NEAR(static_cast<double>(frames.size()), 600, 1.5);
-        const double perFrame = c.millihertz / 60'000.0;
         for (std::size_t i = 1; i < frames.size(); ++i) {
             // Where presents do not wait, a frame's first refresh is where its present tears it.
             if (c.waitsAfter) {
                 const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
-                ASSERT_GE(refreshes, std::floor(perFrame)) << "frame " << i;
-                ASSERT_LE(refreshes, std::ceil(perFrame)) << "frame " << i;
+                ASSERT_GE(refreshes, game.fewestRefreshes()) << "frame " << i;
+                ASSERT_LE(refreshes, game.mostRefreshes()) << "frame " << i;
             } else {
                 ASSERT_LE(std::chrono::abs(frames[i].presented - frames[i - 1].presented -
                                            game.pacer.period())
@@ -510,21 +599,19 @@ TEST(FramePacerScreen, APresentThatWakesLateAfterItsRefreshIsStillOnTime) {
                                 {120'000, Sync::ByGame}, {240'000, Sync::ByGame},
                                 {75'000, Sync::Forced},  {144'000, Sync::Forced},
                                 {165'000, Sync::Forced}};
+    const Cost cost{2ms, 5ms, 500us};
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c);
-        ScreenGame game(c.millihertz, c.sync);
+        ScreenGame game(c.millihertz, c.sync, cost.present);
         game.screen.mostWakeUp = 800us;
-        const std::vector<ShownFrame> frames = game.play(20s, 2ms, 5ms);
-        const int interval = game.screen.interval;
-        const double hz = c.millihertz / 1000.0;
+        const std::vector<ShownFrame> frames = game.play(20s, cost);
         EXPECT_TRUE(game.pacer.presentsWait());
-        EXPECT_EQ(game.pacer.restarts(), 0);
-        EXPECT_NEAR(static_cast<double>(frames.size()), 20 * (interval > 0 ? hz / interval : 60.0),
-                    1.5);
+        EXPECT_EQ(game.pacer.missed(), 0);
+        EXPECT_NEAR(static_cast<double>(frames.size()), 20 * game.framesPerSecond(), 1.5);
         for (std::size_t i = 1; i < frames.size(); ++i) {
             const long long refreshes = frames[i].refresh - frames[i - 1].refresh;
-            ASSERT_GE(refreshes, interval > 0 ? interval : std::floor(hz / 60)) << "frame " << i;
-            ASSERT_LE(refreshes, interval > 0 ? interval : std::ceil(hz / 60)) << "frame " << i;
+            ASSERT_GE(refreshes, game.fewestRefreshes()) << "frame " << i;
+            ASSERT_LE(refreshes, game.mostRefreshes()) << "frame " << i;
         }
     }
 }
