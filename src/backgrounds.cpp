@@ -1,11 +1,13 @@
 #include "backgrounds.hpp"
 
 #include <iostream>
+#include <string>
 
 #include <SFML/Graphics/RenderStates.hpp>
 
 #include "overlay_pass.hpp"
 #include "runtime_file.hpp"
+#include "sampled_pass.hpp"
 
 namespace {
 
@@ -32,13 +34,20 @@ sf::RenderStates shaded(const sf::Shader& shader, const sf::BlendMode& blend) {
                             loaded(shader) ? &shader : nullptr);
 }
 
-// The first two backgrounds paint every pixel fully opaque over a cleared frame, so blending
-// them would change no pixel; skipping it saves a read of the whole frame on a software renderer.
-sf::RenderStates opaque(const sf::Shader& shader) { return shaded(shader, sf::BlendNone); }
-
 void loadShader(sf::Shader& shader, const char* path) {
     if (!RuntimeFile::loadShader(shader, path, sf::Shader::Fragment))
         std::cout << kShaderError << std::endl;
+}
+
+// The sampled pass of a shader that loaded, from the same file.
+void loadSampled(sf::Shader& sampled, const sf::Shader& shader, const char* path) {
+    std::string source;
+    if (loaded(shader) && RuntimeFile::readText(path, source))
+        loadSampledPass(sampled, source);
+}
+
+void setTime(sf::Shader& shader, const char* name, sf::Time time) {
+    shader.setUniform(name, time.asSeconds());
 }
 
 } // namespace
@@ -47,7 +56,9 @@ BackgroundChoice chooseBackground(sf::Time roundTime, sf::Time lv2Time, sf::Time
     return {!(roundTime < lv2Time), roundTime > lv3Time};
 }
 
-Backgrounds::Backgrounds() : lv1rect(kViewSize), lv2rect(kViewSize), lv3rect(kViewSize) {}
+Backgrounds::Backgrounds()
+    : lv1rect(kViewSize), lv2rect(kViewSize), lv3rect(kViewSize),
+      grid(sampledGrid(kViewSize.x, kViewSize.y, kSampledColumns)) {}
 
 void Backgrounds::load() {
     loadShader(bshader, kBshaderPath);
@@ -55,6 +66,13 @@ void Backgrounds::load() {
     loadShader(lv3shader, kLv3shaderPath);
     overlayInOnePass = loaded(bshader) && loaded(lv3shader) &&
                        loadOverlayPass(overlayPassShader, kBshaderPath, kLv3shaderPath);
+    loadSampled(sampledStart, startbshader, kStartbshaderPath);
+    loadSampled(sampledSecond, bshader, kBshaderPath);
+    loadSampled(sampledOverlay, lv3shader, kLv3shaderPath);
+    std::string second, overlay;
+    if (overlayInOnePass && RuntimeFile::readText(kBshaderPath, second) &&
+        RuntimeFile::readText(kLv3shaderPath, overlay))
+        loadSampledPass(sampledOverlayPass, overlayPassSource(second, overlay, kSampledMain));
     paintUnshaded();
 }
 
@@ -80,6 +98,21 @@ void Backgrounds::setUniforms(sf::Time shaderTime, sf::Time elapsed, sf::Vector2
     overlayPassShader.setUniform("u_resolution", size);
     overlayPassShader.setUniform("time", elapsed.asSeconds());
     overlayPassShader.setUniform("resolution", size);
+    // The sampled passes only when they are drawn: each uniform set is a little work of SFML's.
+    if (detail != Detail::Sampled)
+        return;
+    for (sf::Shader* sampled : {&sampledStart, &sampledSecond, &sampledOverlayPass})
+        sampled->setUniform("u_resolution", size);
+    for (sf::Shader* sampled : {&sampledOverlay, &sampledOverlayPass})
+        sampled->setUniform("resolution", size);
+    setTime(sampledStart, "u_time", shaderTime);
+    setTime(sampledSecond, "u_time", elapsed);
+    setTime(sampledOverlayPass, "u_time", elapsed);
+    setTime(sampledOverlay, "time", elapsed);
+    setTime(sampledOverlayPass, "time", elapsed);
+    for (sf::Shader* sampled :
+         {&sampledStart, &sampledSecond, &sampledOverlay, &sampledOverlayPass})
+        sampled->setUniform(kSampledTarget, size);
 }
 
 BackgroundChoice Backgrounds::choose(sf::Time roundTime) const {
@@ -89,23 +122,39 @@ BackgroundChoice Backgrounds::choose(sf::Time roundTime) const {
 BackgroundChoice Backgrounds::draw(sf::RenderTarget& target, sf::Time roundTime) {
     const BackgroundChoice choice = choose(roundTime);
     if (choice.overlay && overlayInOnePass) {
-        target.draw(lv2rect, opaque(overlayPassShader));
+        drawPass(target, lv2rect, overlayPassShader, sampledOverlayPass, sf::BlendNone);
         return choice;
     }
     if (!choice.second)
-        target.draw(lv1rect, opaque(startbshader));
+        drawPass(target, lv1rect, startbshader, sampledStart, sf::BlendNone);
     else
-        target.draw(lv2rect, opaque(bshader));
+        drawPass(target, lv2rect, bshader, sampledSecond, sf::BlendNone);
     if (choice.overlay)
-        target.draw(lv3rect, shaded(lv3shader, sf::BlendAlpha));
+        drawPass(target, lv3rect, lv3shader, sampledOverlay, sf::BlendAlpha);
     return choice;
+}
+
+// The first two backgrounds paint every pixel fully opaque over a cleared frame, so blending
+// them would change no pixel; skipping it saves a read of the whole frame on a software renderer.
+void Backgrounds::drawPass(sf::RenderTarget& target, const sf::RectangleShape& rect,
+                           const sf::Shader& shader, const sf::Shader& sampled,
+                           const sf::BlendMode& blend) {
+    if (detail == Detail::Sampled && loaded(shader) && loaded(sampled))
+        target.draw(grid, sf::RenderStates(blend, sf::Transform::Identity, nullptr, &sampled));
+    else
+        target.draw(rect, shaded(shader, blend));
 }
 
 void Backgrounds::drawEachPhase(sf::RenderTarget& target, const std::function<void()>& finish) {
     // Round times that pick each phase with the thresholds as they are.
     const sf::Time phases[] = {lv2Time - sf::seconds(1.f), lv2Time, lv3Time + sf::seconds(1.f)};
-    for (const sf::Time roundTime : phases) {
-        draw(target, roundTime);
-        finish();
+    const Detail wanted = detail;
+    for (const Detail each : {Detail::EveryPixel, Detail::Sampled}) {
+        detail = each;
+        for (const sf::Time roundTime : phases) {
+            draw(target, roundTime);
+            finish();
+        }
     }
+    detail = wanted;
 }

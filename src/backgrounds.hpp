@@ -5,6 +5,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Time.hpp>
 
 // Which backgrounds a frame shows for the time the current round has lasted.
@@ -21,8 +22,18 @@ inline bool operator!=(BackgroundChoice a, BackgroundChoice b) {
 // animated by time, chosen by how long the round has lasted (the first until 37.5 s, then the
 // second, and after 75 s the third over the second). A shader that does not load leaves its
 // rectangle a plain dark colour of its own, so the white texts still read.
+//
+// Where a frame has no room for the shaders at every pixel, they are drawn sampled: worked out
+// at the corners of a coarse grid and blended across it, as a lower resolution scaled up.
 class Backgrounds {
 public:
+    // How finely the backgrounds are drawn.
+    enum class Detail { EveryPixel, Sampled };
+    // Cells of the sampled grid across the field (square cells: 27 down): 40 pixels at 1920 x
+    // 1080, fine enough for the smallest thing the backgrounds draw (the overlay's scan lines,
+    // 57 pixels apart there).
+    static constexpr int kSampledColumns = 48;
+
     Backgrounds();
     Backgrounds(const Backgrounds&) = delete;
     Backgrounds& operator=(const Backgrounds&) = delete;
@@ -39,8 +50,12 @@ public:
     BackgroundChoice choose(sf::Time roundTime) const;
     // Draws the backgrounds the round's time calls for; returns which.
     BackgroundChoice draw(sf::RenderTarget& target, sf::Time roundTime);
-    // Draws each phase once (the first, the second, the overlay), calling `finish` after each.
+    // Draws each phase once (the first, the second, the overlay), calling `finish` after each;
+    // each way the backgrounds can be drawn.
     void drawEachPhase(sf::RenderTarget& target, const std::function<void()>& finish);
+
+    void setDetail(Detail wanted) { detail = wanted; }
+    Detail currentDetail() const { return detail; }
 
     sf::Time lv2Time = sf::seconds(37.5f); // round time from which the second shows
     sf::Time lv3Time = sf::seconds(75.f);  // round time after which the third shows over it
@@ -52,4 +67,16 @@ public:
     sf::RectangleShape lv1rect;
     sf::RectangleShape lv2rect;
     sf::RectangleShape lv3rect;
+
+private:
+    void drawPass(sf::RenderTarget& target, const sf::RectangleShape& rect,
+                  const sf::Shader& shader, const sf::Shader& sampled, const sf::BlendMode& blend);
+
+    Detail detail = Detail::EveryPixel;
+    // The sampled passes of the shaders above, each built when its shader loaded.
+    sf::Shader sampledStart;
+    sf::Shader sampledSecond;
+    sf::Shader sampledOverlay;
+    sf::Shader sampledOverlayPass;
+    sf::VertexArray grid;
 };

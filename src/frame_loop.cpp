@@ -61,7 +61,7 @@ void FrameLoop::runFrame(const Screens& screens) {
         screens.drawBackground();
     }
     screens.draw(roundPause.paused());
-    present();
+    present(screens);
     roundPause.frameDrawn();
 }
 
@@ -85,6 +85,9 @@ void FrameLoop::pollEvents() {
 // The pause takes the window's events first; a paused round runs no logic, and a round the
 // logic started while the window is away waits at once.
 RoundPause::Change FrameLoop::followEvents(const Screens& screens, bool logic) {
+    for (const sf::Event& event : events)
+        if (event.type == sf::Event::Resized)
+            drawingBudget.forgetCosts(); // the background's cost changes with the window's size
     RoundPause::Change change = roundPause.update(events, screens.playing(), hidden);
     if (change != RoundPause::Change::None)
         screens.followPause(change);
@@ -98,18 +101,25 @@ RoundPause::Change FrameLoop::followEvents(const Screens& screens, bool logic) {
     return change;
 }
 
-void FrameLoop::present() {
-    if (framePacer.isEnabled()) {
-        // Done now, the frame can be shown exactly at its deadline.
-        finishDrawing();
-        framePacer.waitForDeadline();
+void FrameLoop::present(const Screens& screens) {
+    if (!framePacer.isEnabled()) {
+        window.present();
+        return;
     }
+    // Done now, the frame can be shown exactly at its deadline.
+    finishDrawing();
+    framePacer.waitForDeadline();
     window.present();
     // Once the drawing is finished the swap is done: where it waits for the refresh, this returns
     // at the refresh that shows the frame.
-    if (framePacer.isEnabled())
-        finishDrawing();
+    finishDrawing();
     framePacer.shown();
+    // The background is what the frame draws before its input.
+    const bool sampled = drawingBudget.sampled();
+    drawingBudget.frame(framePacer.room(), framePacer.lastBeforeInput(),
+                        framePacer.lastAfterInput() + framePacer.presentWork());
+    if (drawingBudget.sampled() != sampled && screens.sampleBackgrounds)
+        screens.sampleBackgrounds(drawingBudget.sampled());
 }
 
 void FrameLoop::learnScreen(const std::function<void()>& drawBlack) {

@@ -7,6 +7,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include "drawing_budget.hpp"
 #include "frame_pacer.hpp"
 #include "round_pause.hpp"
 #include "window_visibility.hpp"
@@ -32,6 +33,9 @@ public:
         std::function<void(bool paused)> draw;
         // The music and the pointer follow the pause.
         std::function<void(RoundPause::Change)> followPause;
+        // Whether the backgrounds are sampled: drawn at a lower resolution, the frame having no
+        // room for them at every pixel.
+        std::function<void(bool sampled)> sampleBackgrounds;
     };
 
     // How the loop reaches the window; the game's reach its real window, tests put theirs here.
@@ -66,14 +70,15 @@ public:
     // that a click or a close is answered at once.
     static constexpr FramePacer::Duration kIdleRest = std::chrono::milliseconds(25);
 
-    FramePacer framePacer; // keeps the frames at exactly 60 a second
-    RoundPause roundPause; // holds the round while the player is away
+    FramePacer framePacer;       // keeps the frames at exactly 60 a second
+    RoundPause roundPause;       // holds the round while the player is away
+    DrawingBudget drawingBudget; // how finely the backgrounds are drawn
 
 private:
     void idle(const Screens& screens);
     void pollEvents();
     RoundPause::Change followEvents(const Screens& screens, bool logic);
-    void present();
+    void present(const Screens& screens);
 
     sf::RenderWindow* target = nullptr;                 // the real window, when it is one
     std::unique_ptr<WindowVisibility> windowVisibility; // the real window's, asked of the system

@@ -81,6 +81,19 @@ FramePacer::Duration FramePacer::lead() const {
     return inputLead() + (before > Duration::zero() ? before + kEarlyMargin : before);
 }
 
+FramePacer::Duration FramePacer::presentWork() const {
+    return presents.waits() ? allowance : freeWork.dearest();
+}
+
+FramePacer::Duration FramePacer::room() const {
+    if (!presents.waits())
+        return period();
+    const Duration refresh = presents.refresh();
+    if (interval > 0)
+        return refresh * interval;
+    return refresh * std::max<Duration::rep>(1, period() / refresh);
+}
+
 // The moment the frame about to start is meant for: its due time, or where presents wait, its
 // refresh. A frame that cannot make that refresh takes the first it can; a slot of the rhythm
 // whose refresh has passed is skipped, so the frames after a slow one are not hurried.
@@ -131,7 +144,8 @@ void FramePacer::waitForInput() {
     if (!enabled || !started)
         return;
     const TimePoint now = timing.now();
-    addCost(early, now - frameStart);
+    lastEarly = now - frameStart;
+    addCost(early, lastEarly);
     const TimePoint start = late.empty() ? now : meantFor - inputLead();
     waitUntil(start, false);
     inputStart = std::max(start, now);
@@ -142,9 +156,12 @@ void FramePacer::waitForDeadline() {
     if (!enabled || !started)
         return;
     const TimePoint drawn = timing.now();
-    if (!inputRead)
+    if (!inputRead) {
         early.add(Duration::zero());
-    addCost(late, drawn - inputStart);
+        lastEarly = Duration::zero();
+    }
+    lastLate = drawn - inputStart;
+    addCost(late, lastLate);
 
     presentedToWait = presents.waits();
     if (presentedToWait) {

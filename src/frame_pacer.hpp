@@ -114,6 +114,16 @@ public:
     Duration period() const { return rhythm.period(); }
     // What a waiting present's own work is given now.
     Duration presentAllowance() const { return allowance; }
+    // What a present's own work is taken to need: its allowance where presents wait, the
+    // dearest recent one elsewhere.
+    Duration presentWork() const;
+    // The time a frame has: from the return of the last present to its own refresh in the
+    // tightest case where presents wait, a period elsewhere.
+    Duration room() const;
+    // The last frame's two parts: before its input (the background) and from it to the end of
+    // its drawing.
+    Duration lastBeforeInput() const { return lastEarly; }
+    Duration lastAfterInput() const { return lastLate; }
 
     // Whether the presents are seen to wait for the screen's refresh.
     bool presentsWait() const { return presents.waits(); }
@@ -147,6 +157,8 @@ private:
     CostHistory freeWork;                        // presents that did not wait: their own work
     Duration allowance = kFirstPresentAllowance; // for a waiting present's own work
     int missedCount = 0;
+    Duration lastEarly{0};
+    Duration lastLate{0};
 
     // The frame in hand.
     TimePoint meantFor;

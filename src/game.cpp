@@ -156,10 +156,15 @@ void Game::prepareTitle() {
 }
 
 FrameLoop::Screens Game::screens() {
-    return {[this] { return playing(); }, [this] { drawBackground(); },
+    return {[this] { return playing(); },
+            [this] { drawBackground(); },
             [this](const std::vector<sf::Event>& events) { screenLogic(events); },
             [this](bool paused) { drawScreen(paused); },
-            [this](RoundPause::Change change) { followPause(change); }};
+            [this](RoundPause::Change change) { followPause(change); },
+            [this](bool sampled) {
+                backgrounds.setDetail(sampled ? Backgrounds::Detail::Sampled
+                                              : Backgrounds::Detail::EveryPixel);
+            }};
 }
 
 // The frame's time is read once, here, at its start; a paused round's clocks stand still.

@@ -1,36 +1,22 @@
 #include "overlay_pass.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include <SFML/System/Err.hpp>
 
 #include "runtime_file.hpp"
 
 namespace {
 
-bool readFile(const char* path, std::string& text) {
-    if (!RuntimeFile::readable(path))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
-    return true;
-}
-
 // A blend as SFML's default alpha blending does it over an opaque frame: the overlay's colour
 // weighted by its alpha, the result opaque. Both layers are first rounded to the 8 bits a frame
 // holds, as they are when drawn one after the other, so the two ways look the same.
-constexpr const char* kJoinedMain = R"(
+constexpr const char* kEightBits = R"(
 vec4 pebblenookEightBits(vec4 colour)
 {
     return floor(clamp(colour, 0.0, 1.0) * 255.0 + 0.5) / 255.0;
 }
+)";
 
-void main()
+constexpr const char* kJoinedBody = R"(()
 {
     pebblenookBackgroundMain();
     vec4 below = pebblenookEightBits(gl_FragColor);
@@ -42,21 +28,22 @@ void main()
 
 } // namespace
 
-std::string overlayPassSource(const std::string& backgroundSource,
-                              const std::string& overlaySource) {
+std::string overlayPassSource(const std::string& backgroundSource, const std::string& overlaySource,
+                              const std::string& mainName) {
     if (backgroundSource.find("#version") != std::string::npos ||
         overlaySource.find("#version") != std::string::npos)
         return {};
     // The preprocessor renames each main as a whole word only; #line keeps compile errors
     // pointing at the lines of the shader's own file.
-    return "#define main pebblenookBackgroundMain\n#line 1\n" + backgroundSource +
+    return "#undef main\n#define main pebblenookBackgroundMain\n#line 1\n" + backgroundSource +
            "\n#undef main\n#define main pebblenookOverlayMain\n#line 1\n" + overlaySource +
-           "\n#undef main\n" + kJoinedMain;
+           "\n#undef main\n" + kEightBits + "\nvoid " + mainName + kJoinedBody;
 }
 
 bool loadOverlayPass(sf::Shader& shader, const char* backgroundPath, const char* overlayPath) {
     std::string background, overlay;
-    if (!readFile(backgroundPath, background) || !readFile(overlayPath, overlay))
+    if (!RuntimeFile::readText(backgroundPath, background) ||
+        !RuntimeFile::readText(overlayPath, overlay))
         return false;
     const std::string source = overlayPassSource(background, overlay);
     if (source.empty())

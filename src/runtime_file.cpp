@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <system_error>
 
 #include <SFML/Audio/Music.hpp>
@@ -170,4 +172,16 @@ bool RuntimeFile::loadFont(sf::Font& font, const char* path) {
 
 bool RuntimeFile::loadShader(sf::Shader& shader, const char* path, sf::Shader::Type type) {
     return readable(path) && shader.loadFromFile(path, type);
+}
+
+bool RuntimeFile::readText(const char* path, std::string& text) {
+    if (!readable(path))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return static_cast<bool>(file) || file.eof();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/Shader.hpp>
 
@@ -44,4 +46,6 @@ public:
     static bool openMusic(sf::Music& music, const char* path);
     static bool loadFont(sf::Font& font, const char* path);
     static bool loadShader(sf::Shader& shader, const char* path, sf::Shader::Type type);
+    // The whole of a text file (a shader's source), for the game to build on.
+    static bool readText(const char* path, std::string& text);
 };
