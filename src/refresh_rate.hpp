@@ -2,9 +2,8 @@
 
 #include <SFML/Window/Window.hpp>
 
-// How often the screen a window shows on refreshes, asked of the system: XRandR's mode of the
-// monitor under the window's centre on X, the display configuration's exact rate of the
-// window's monitor on Windows.
+// How often the monitor a window is on refreshes (see Monitors): XRandR's mode of that monitor on
+// X, the display configuration's exact rate on Windows.
 class RefreshRate {
 public:
     // In Hz, with the fraction real screens have (59.94); 0 where the system does not tell.

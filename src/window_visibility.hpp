@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <SFML/Window/Window.hpp>
 
 // Whether the player can see the window at all (minimised, or hidden from the screen), and
@@ -21,8 +23,9 @@ public:
     bool hidden(const sf::Window& window) { return check(window).hidden; }
 
 private:
-    void* connection = nullptr; // the system's, where asking needs one
-    unsigned long watched = 0;  // the window whose changes are followed
-    bool known = false;         // whether `hiddenNow` has been read since the last change
+    struct Connection; // the system's, where asking needs one
+    std::unique_ptr<Connection> connection;
+    unsigned long watched = 0; // the window whose changes are followed
+    bool known = false;        // whether `hiddenNow` has been read since the last change
     bool hiddenNow = false;
 };

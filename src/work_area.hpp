@@ -11,8 +11,8 @@ struct FrameMargins {
     int bottom = 0;
 };
 
-// The part of the desktop a window may take (the screen less its task bars and panels) and the
-// frame the system puts around a window, asked of the system for one window.
+// The part of the primary monitor a window may take (the monitor less its task bars and panels)
+// and the frame the system puts around a window, asked of the system for one window.
 struct WorkArea {
     sf::IntRect area; // desktop pixels
     FrameMargins frame;
@@ -22,4 +22,9 @@ struct WorkArea {
     // The same before the game's window exists: the frame the system will put around a new
     // window of the game's style.
     static WorkArea forNewWindow();
+
+    // The frame as the system has drawn it around `window`; none where it has not said.
+    static FrameMargins frameOf(const sf::Window& window);
+    // The frame the system will draw around a new window of the game's style.
+    static FrameMargins frameForNewWindow();
 };

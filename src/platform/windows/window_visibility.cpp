@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+// Windows answers every question at once, on no connection.
+struct WindowVisibility::Connection {};
+
 WindowVisibility::WindowVisibility() = default;
 
 WindowVisibility::~WindowVisibility() = default;

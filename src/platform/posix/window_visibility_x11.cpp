@@ -1,50 +1,42 @@
 #include "window_visibility.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
+
+#include "x_display.hpp"
 
 namespace {
 
 // Window managers that keep a minimised window mapped (for live thumbnails) mark it hidden in
 // its state instead of unmapping it.
 bool markedHidden(Display* display, Window window) {
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", True);
     const Atom hiddenState = XInternAtom(display, "_NET_WM_STATE_HIDDEN", True);
-    if (state == 0 || hiddenState == 0)
+    if (hiddenState == 0)
         return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool hidden = false;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items,
-                           &after, &data) == Success &&
-        type == XA_ATOM && format == 32) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < items && !hidden; ++i)
-            hidden = atoms[i] == hiddenState;
-    }
-    if (data != nullptr)
-        XFree(data);
-    return hidden;
+    const std::vector<long> states = propertyLongs(display, window, "_NET_WM_STATE", XA_ATOM);
+    return std::find(states.begin(), states.end(), static_cast<long>(hiddenState)) != states.end();
 }
 
 } // namespace
 
-// A connection of its own, so the question never waits behind what SFML sends; it follows the
-// window's changes through events, so a frame asks the server nothing while none came.
-WindowVisibility::WindowVisibility() : connection(XOpenDisplay(nullptr)) {}
+// A connection of its own for as long as the game runs, so the question never waits behind what
+// SFML sends; it follows the window's changes through events, so a frame asks the server nothing
+// while none came.
+struct WindowVisibility::Connection {
+    XDisplay display;
+};
 
-WindowVisibility::~WindowVisibility() {
-    if (connection != nullptr)
-        XCloseDisplay(static_cast<Display*>(connection));
-}
+WindowVisibility::WindowVisibility() : connection(std::make_unique<Connection>()) {}
+
+WindowVisibility::~WindowVisibility() = default;
 
 // A minimised window is unmapped by most window managers (its iconic state), or marked hidden;
 // without one, only a client that unmaps it hides it.
 WindowVisibility::State WindowVisibility::check(const sf::Window& window) {
     State state;
-    auto* display = static_cast<Display*>(connection);
+    Display* display = connection->display;
     if (display == nullptr)
         return state;
     const Window handle = window.getSystemHandle();

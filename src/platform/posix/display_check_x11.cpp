@@ -1,8 +1,9 @@
 #include "display_check.hpp"
 
 #include <GL/glx.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x_display.hpp"
 
 namespace {
 
@@ -36,13 +37,13 @@ bool openGlVisualAtDepth(Display* display, int screen, int depth) {
 } // namespace
 
 std::string DisplayCheck::problem() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    const XDisplay display;
+    if (!display)
         return "pebblenook: cannot open a display; set DISPLAY to a running X server";
     std::string problem;
     int errorBase = 0, eventBase = 0;
-    const int screen = DefaultScreen(display);
-    const int depth = DefaultDepth(display, screen);
+    const int screen = display.screen();
+    const int depth = DefaultDepth(static_cast<Display*>(display), screen);
     if (!glXQueryExtension(display, &errorBase, &eventBase))
         problem = "pebblenook: the display " + displayName() +
                   " offers no OpenGL: its X server has no GLX extension";
@@ -50,6 +51,5 @@ std::string DisplayCheck::problem() {
         problem = "pebblenook: the display " + displayName() +
                   " offers no OpenGL at its colour depth of " + std::to_string(depth) +
                   " bits; set the screen to 24 bits";
-    XCloseDisplay(display);
     return problem;
 }

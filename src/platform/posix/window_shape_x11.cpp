@@ -1,7 +1,8 @@
 #include "window_shape.hpp"
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x_display.hpp"
 
 namespace {
 
@@ -14,8 +15,8 @@ constexpr int kSmallestHeight = 180;
 // The window manager reads the proportions from the window's normal size hints (ICCCM), which
 // SFML leaves unset for a resizable window; what it did set there is kept.
 void WindowShape::keep(sf::Window& window, const sf::Vector2u& shape) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    const XDisplay display;
+    if (!display)
         return;
     const ::Window handle = window.getSystemHandle();
     XSizeHints* hints = XAllocSizeHints();
@@ -32,5 +33,4 @@ void WindowShape::keep(sf::Window& window, const sf::Vector2u& shape) {
         XSetWMNormalHints(display, handle, hints);
         XFree(hints);
     }
-    XCloseDisplay(display);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the X rooms share about monitors, on a connection of their own.
+#include <vector>
+
+#include <SFML/Graphics/Rect.hpp>
+
+#include "monitors.hpp"
+#include "x_display.hpp"
+
+// Every lit monitor of `display`'s screen (see Monitors::list).
+std::vector<Monitor> monitorsOn(Display* display);
+
+// A window's client area on the screen, in desktop pixels; empty where it cannot be read.
+sf::IntRect areaOnScreen(Display* display, Window window);
+
+// The monitor that `window` is on, of those `display` has.
+Monitor monitorOf(Display* display, Window window);
