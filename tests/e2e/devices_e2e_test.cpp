@@ -207,6 +207,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizedWindow,
                              return "screen" + sizeName(s.screen) + "_window" + sizeName(s.window);
                          });
 
+// A window far larger than the software renderer can fill at every pixel sixty times a second
+// (3840 x 2160, where the start screen's background alone takes twice a frame's time): the game
+// samples its backgrounds, and they still show, on the start screen and through a round, neither
+// black nor a plain colour; the HUD reads as at any size.
+TEST(LargeWindow, TheBackgroundsStillShowAndTheHudReads) {
+    const Deadline deadline{200.0};
+    XServer server(3840, 2160);
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display), scratch.path);
+    ASSERT_TRUE(game.waitForWindow(20.0, true));
+    game.resizeWindow(3840, 2160);
+    const sf::IntRect area = game.windowArea();
+    ASSERT_EQ(area.width, 3840);
+    game.followWindow();
+    const ViewScale window(2.f);
+    const auto shot = [&] { return game.screenshot({0, 0, area.width, area.height}); };
+    // Over a few seconds, every look: the field, which only the background covers there, shows
+    // its pattern.
+    const auto backgroundShows = [&](const char* when) {
+        for (int look = 0; look < 4; ++look) {
+            const RegionStats field = regionStats(shot(), window.toWindow(screen::kField));
+            EXPECT_GT(field.meanLuma, 4.0) << when << ": the background is black";
+            EXPECT_GT(field.lumaSpread, 2.0) << when << ": the background is one plain colour";
+            sleepSeconds(0.5); // the stretch looked at, not a wait for anything
+        }
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return regionStats(shot(), window.toWindow(kTitleRegion)).brightShare > 0.03; },
+        deadline.upTo(20.0)))
+        << "no title";
+    backgroundShows("the start screen");
+
+    const sf::Vector2i button = window.toWindow(screen::kStartButton);
+    game.click(button.x, button.y);
+    const sf::Vector2i parking = window.toWindow(screen::kParking);
+    game.moveMouse(parking.x, parking.y);
+    ASSERT_TRUE(waitUntil([&] { return scoreTextPixels(shot(), window) > kScoreShowsPixels; },
+                          deadline.upTo(20.0)))
+        << "no round with its score";
+    backgroundShows("a round");
+    const sf::Image playing = shot();
+    EXPECT_GT(scoreTextPixels(playing, window), kScoreShowsPixels) << "the score does not read";
+    EXPECT_GT(regionStats(playing, window.toWindow(kLivesRegion)).brightShare, 0.03)
+        << "the lives do not read";
+    saveShot(playing, "sampled-3840x2160.png");
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+}
+
 // Linux only: resized and minimised from outside, as a window manager does; under Wine with no
 // window manager the windows are Wine's own, and only the game sizes or hides them.
 TEST(Devices, MinimisingAndRestoringLosesNothing) {
