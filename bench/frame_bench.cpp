@@ -132,8 +132,17 @@ void main() { gl_FragColor = vec4(gl_FragCoord.xy / u_resolution, 0.5, 1.0); }
 } // namespace
 
 int main(int argc, char** argv) {
-    // An optional argument keeps only the scenes whose name contains it.
-    const std::string only = argc > 1 ? argv[1] : "";
+    // `--size WxH` draws in a window of that size (the screen must hold it); another argument
+    // keeps only the scenes whose name contains it.
+    std::string only;
+    sf::Vector2u size;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--size" && i + 1 < argc)
+            std::sscanf(argv[++i], "%ux%u", &size.x, &size.y);
+        else
+            only = arg;
+    }
     if (chdir(PEBBLENOOK_RUNTIME_DIR) != 0) {
         std::fprintf(stderr, "frame_bench: cannot enter %s\n", PEBBLENOOK_RUNTIME_DIR);
         return 1;
@@ -147,6 +156,10 @@ int main(int argc, char** argv) {
     Game theGame;
     GameSeam game(theGame);
     game.window().setFramerateLimit(0);
+    if (size.x > 0 && size.y > 0) {
+        game.window().setPosition({0, 0});
+        game.window().setSize(size);
+    }
     // What the game does before its first frame; the music streams as in the game (both tracks
     // play once a round has started).
     game.prepare();
@@ -168,6 +181,7 @@ int main(int argc, char** argv) {
     const bool overlayInOnePass = backgrounds.overlayInOnePass;
     const auto setScreen = [&](Game::Screen screen, float roundSeconds) {
         backgrounds.overlayInOnePass = overlayInOnePass;
+        backgrounds.setDetail(Backgrounds::Detail::EveryPixel);
         game.setScreen(screen);
         game.roundClock().restart();
         GameClock::advance(sf::seconds(roundSeconds));
@@ -260,6 +274,20 @@ int main(int argc, char** argv) {
              fillPlayingLoad();
          },
          playingSteps},
+        {"playing, after 75 s, backgrounds sampled",
+         [&] {
+             setScreen(Game::Screen::Playing, 90.f);
+             fillPlayingLoad();
+             backgrounds.setDetail(Backgrounds::Detail::Sampled);
+         },
+         playingSteps},
+        {"start screen, background sampled",
+         [&] {
+             setScreen(Game::Screen::Start, 10.f);
+             game.screenLogic({});
+             backgrounds.setDetail(Backgrounds::Detail::Sampled);
+         },
+         {background, {"title and button", [&] { game.drawScreen(); }}}},
         {"playing, after 75 s, overlay as a second pass (as before)",
          [&] {
              setScreen(Game::Screen::Playing, 90.f);
@@ -277,7 +305,9 @@ int main(int argc, char** argv) {
     };
 
     game.window().setActive(true);
-    std::printf("OpenGL renderer: %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("OpenGL renderer: %s, window %ux%u\n\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), game.window().getSize().x,
+                game.window().getSize().y);
     std::printf("| scene | median ms | p95 ms | fps (median) | share of frame time (synced steps) "
                 "| first step's pass vs the reference pass |\n");
     std::printf("|---|---|---|---|---|---|\n");

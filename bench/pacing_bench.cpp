@@ -23,7 +23,7 @@
 // screen, the pacer's restarts and the main thread's CPU per frame.
 //
 // Usage: pacing_bench [paced sessions per way] [limit-off sessions per way] [start clicks per way]
-//        pacing_bench --screens [seconds of play per screen]
+//        pacing_bench --screens [seconds of play per screen] [last]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -44,6 +44,8 @@
 #include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <SFML/Window/VideoMode.hpp>
 
 #include "game.hpp"
 #include "game_clock.hpp"
@@ -209,6 +211,7 @@ struct Session {
     Clock::time_point lastSwapEnd;
     long long lastRefresh = -1;
     double screenPlaySeconds = 8.0;
+    bool lastStretch = false; // a screen session plays the round's last stretch, past 75 s
 
     Session(bool newWay, Kind kind, Clock::time_point processStart)
         : newWay(newWay), kind(kind), processStart(processStart) {}
@@ -343,8 +346,13 @@ struct Session {
             game.loop().framePacer.setEnabled(false);
         }
         // Without a window manager the window is placed partly off-screen; put it where the
-        // clicks' screen coordinates are its own.
+        // clicks' screen coordinates are its own. On a simulated screen it fills the screen, as
+        // a player's maximised or fullscreen window does.
         game.window().setPosition({0, 0});
+        if (kind == Kind::Screen) {
+            const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+            game.window().setSize({desktop.width, desktop.height});
+        }
 
         if (newWay)
             StartUp::keepFreedMemory(); // as main does
@@ -368,14 +376,18 @@ struct Session {
             framesFor(kScreenStartSeconds, false);
             clickStart();
             objects.level.lives = kManyLives;
+            if (lastStretch)
+                jumpTo(game.backgrounds().lv3Time);
             const double cpuBefore = threadCpuMs();
             const std::size_t swapsBefore = swaps.size();
             framesFor(screenPlaySeconds, true);
             const FramePacer& pacer = game.loop().framePacer;
-            std::printf(
-                "screen %d %d %.4f %d %.4f\n", pacer.swapInterval(), pacer.presentsWait() ? 1 : 0,
-                std::chrono::duration<double, std::milli>(pacer.period()).count(), pacer.missed(),
-                (threadCpuMs() - cpuBefore) / double(swaps.size() - swapsBefore));
+            std::printf("screen %d %d %.4f %d %.4f %d\n", pacer.swapInterval(),
+                        pacer.presentsWait() ? 1 : 0,
+                        std::chrono::duration<double, std::milli>(pacer.period()).count(),
+                        pacer.missed(),
+                        (threadCpuMs() - cpuBefore) / double(swaps.size() - swapsBefore),
+                        game.loop().drawingBudget.sampled() ? 1 : 0);
             return;
         }
         framesFor(sceneSeconds, false);
@@ -637,14 +649,17 @@ struct ScreenFigures {
     std::vector<double> intervals;     // ms between swap ends, within a scene
     std::map<long long, int> onScreen; // refreshes a frame stayed on screen: frames
     std::vector<double> clicks;        // hits, press to the swap showing them
-    int interval = 0, waits = 0, restarts = 0;
+    int interval = 0, waits = 0, restarts = 0, sampled = 0;
     double period = 0, cpu = 0;
     double loadBefore = 0, loadAfter = 0; // the 1-minute load average around the session
     bool done = false;
 };
 
-ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double playSeconds) {
+ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double playSeconds,
+                               bool lastStretch) {
     std::string command = "PACING_BENCH_PLAY_SECONDS=" + std::to_string(playSeconds) + " ";
+    if (lastStretch)
+        command += "PACING_BENCH_LAST_STRETCH=1 ";
     if (row.hz > 0)
         command += std::string("LD_PRELOAD='") + PEBBLENOOK_SIMULATED_SCREEN +
                    "' PEBBLENOOK_SCREEN_HZ=" + std::to_string(row.hz) +
@@ -671,7 +686,7 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
             if (what == "hit")
                 f.clicks.push_back(ms);
         } else if (word == "screen") {
-            in >> f.interval >> f.waits >> f.period >> f.restarts >> f.cpu;
+            in >> f.interval >> f.waits >> f.period >> f.restarts >> f.cpu >> f.sampled;
             f.done = true;
         }
     });
@@ -681,7 +696,7 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
     return f;
 }
 
-int screens(double playSeconds) {
+int screens(double playSeconds, bool lastStretch) {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
@@ -698,10 +713,11 @@ int screens(double playSeconds) {
     std::printf("| screen | sync | swap interval the game set | presents wait | frames | fps "
                 "| intervals within +-1 ms of the period | period ms | on screen for (refreshes: "
                 "share of frames) | frames on screen for their share | click to screen median / "
-                "p95 ms (hits) | rhythm restarts | main thread CPU ms per frame | load (1 min) |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "p95 ms (hits) | frames that missed their time | main thread CPU ms per frame | "
+                "backgrounds sampled at the end | load (1 min) |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const ScreenRow& row : rows) {
-        const ScreenFigures f = runScreenSession(self, row, playSeconds);
+        const ScreenFigures f = runScreenSession(self, row, playSeconds, lastStretch);
         double total = 0;
         int within = 0;
         for (double ms : f.intervals) {
@@ -735,12 +751,13 @@ int screens(double playSeconds) {
         if (frames > 0)
             std::snprintf(keep, sizeof keep, "%.1f %%", 100.0 * keeping / frames);
         std::printf("| %s | %s | %d | %s | %zu | %.2f | %.1f %% | %.3f | %s | %s | %.1f / %.1f "
-                    "(%zu) | %d | %.2f | %.1f-%.1f |\n",
+                    "(%zu) | %d | %.2f | %s | %.1f-%.1f |\n",
                     row.what, sync, f.interval, f.waits ? "yes" : "no", f.intervals.size(),
                     1000.0 * f.intervals.size() / total, 100.0 * within / f.intervals.size(),
                     f.period, shares.empty() ? "-" : shares.c_str(), keep, median(f.clicks),
                     percentile(f.clicks, 0.95), f.clicks.size(), f.restarts, f.cpu,
-                    std::min(f.loadBefore, f.loadAfter), std::max(f.loadBefore, f.loadAfter));
+                    f.sampled ? "yes" : "no", std::min(f.loadBefore, f.loadAfter),
+                    std::max(f.loadBefore, f.loadAfter));
         std::fflush(stdout);
     }
     return 0;
@@ -769,12 +786,15 @@ int main(int argc, char** argv) {
                         processStart);
         if (const char* seconds = std::getenv("PACING_BENCH_PLAY_SECONDS"))
             session.screenPlaySeconds = std::atof(seconds);
+        session.lastStretch = std::getenv("PACING_BENCH_LAST_STRETCH") != nullptr;
         session.run();
         std::fflush(stdout);
         return 0;
     }
+    // --screens [seconds of play] [last]: "last" plays the round's last stretch, past 75 s.
     if (argc > 1 && std::string(argv[1]) == "--screens")
-        return screens(argc > 2 ? std::atof(argv[2]) : 8.0);
+        return screens(argc > 2 ? std::atof(argv[2]) : 8.0,
+                       argc > 3 && std::string(argv[3]) == "last");
     const int paced = argc > 1 ? std::atoi(argv[1]) : 2;
     const int free = argc > 2 ? std::atoi(argv[2]) : 2;
     const int clicks = argc > 3 ? std::atoi(argv[3]) : 8;
