@@ -9,6 +9,9 @@ packages=(
     xvfb xdotool sox fonts-dejavu-core
     # a desktop for the end-to-end tests: a window manager that frames, places and maximises
     openbox
+    # a real X server with several monitors of real refresh rates (the dummy video driver), and
+    # xrandr to lay them out
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     # the Debian package test: lintian, desktop entry, AppStream metadata, manual page, and the
     # game installed before the test, packed again to be put back after it
     lintian desktop-file-utils appstream man-db groff-base gzip dpkg-repack

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display_scale.hpp"
+#include "opening_place.hpp"
 #include "window_shape.hpp"
 
 namespace {
@@ -33,7 +34,9 @@ WindowFit::WindowFit(const WorkArea& work, const sf::Vector2u& full) : size(full
 }
 
 sf::Vector2u WindowFit::openingSize(const sf::Vector2u& full) {
-    return WindowFit(WorkArea::forNewWindow(), full).size;
+    const WindowFit fit(WorkArea::forNewWindow(), full);
+    OpeningPlace::expect(fit.position);
+    return fit.size;
 }
 
 void WindowFit::apply(sf::Window& window, const sf::Vector2u& field) {

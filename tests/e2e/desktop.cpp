@@ -49,20 +49,33 @@ bool windowManagerRuns(Display* display) {
     return rootLongs(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
 }
 
-// A dock along the bottom edge whose strut reserves `rows` of the screen's full width
+// A dock along the bottom edge of `monitor` whose strut reserves `rows` of its width
 // (_NET_WM_STRUT_PARTIAL: left, right, top, bottom, then the start and end of each edge's strip).
-Window mapPanel(Display* display, int rows) {
-    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+// A strut counts from the screen's edge, so a monitor that ends above the screen's bottom
+// reserves the rows below it too.
+Window mapPanel(Display* display, int rows, const sf::IntRect& monitor) {
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const int top = monitor.top + monitor.height - rows;
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
-    const Window panel = XCreateWindow(display, DefaultRootWindow(display), 0, screenHeight - rows,
-                                       screenWidth, rows, 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWBackPixel, &attributes);
+    const Window panel =
+        XCreateWindow(display, DefaultRootWindow(display), monitor.left, top, monitor.width, rows,
+                      0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
     const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
-    const long strut[12] = {0, 0, 0, rows, 0, 0, 0, 0, 0, 0, 0, screenWidth - 1};
+    const long strut[12] = {0,
+                            0,
+                            0,
+                            screenHeight - top,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            monitor.left,
+                            monitor.left + monitor.width - 1};
     XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False),
                     XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut),
                     12);
@@ -71,9 +84,9 @@ Window mapPanel(Display* display, int rows) {
     // Its place is its own: a window manager would otherwise place it as any new window.
     XSizeHints* place = XAllocSizeHints();
     place->flags = USPosition | USSize;
-    place->x = 0;
-    place->y = screenHeight - rows;
-    place->width = screenWidth;
+    place->x = monitor.left;
+    place->y = top;
+    place->width = monitor.width;
     place->height = rows;
     XSetWMNormalHints(display, panel, place);
     XFree(place);
@@ -84,7 +97,7 @@ Window mapPanel(Display* display, int rows) {
 
 } // namespace
 
-Desktop::Desktop(const std::string& display, int panelRows) {
+Desktop::Desktop(const std::string& display, int panelRows, const sf::IntRect& panelMonitor) {
     Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr)
         throw std::runtime_error("cannot open " + display);
@@ -92,9 +105,13 @@ Desktop::Desktop(const std::string& display, int panelRows) {
     windowManager = startProgram({"openbox", "--sm-disable"}, {"DISPLAY=" + display});
     if (!waitUntil([&] { return windowManagerRuns(d); }, 20.0))
         throw std::runtime_error("openbox did not start managing " + display);
-    panel = mapPanel(d, panelRows);
-    const int screenHeight = DisplayHeight(d, DefaultScreen(d));
-    const auto panelKept = [&] { return workArea().height == screenHeight - panelRows; };
+    const sf::IntRect screen{0, 0, DisplayWidth(d, DefaultScreen(d)),
+                             DisplayHeight(d, DefaultScreen(d))};
+    const sf::IntRect monitor = panelMonitor.width > 0 ? panelMonitor : screen;
+    panel = mapPanel(d, panelRows, monitor);
+    // The work area's bottom is the panel's top.
+    const int panelTop = monitor.top + monitor.height - panelRows;
+    const auto panelKept = [&] { return workArea().height == panelTop; };
     // openbox says it runs a moment before it takes new windows in: a panel mapped in that moment
     // stays unmanaged, and is mapped again.
     if (!waitUntil(panelKept, 2.0)) {

@@ -8,12 +8,13 @@
 
 // A desktop on a test's X server, as players have one: the openbox window manager, which frames,
 // places and maximises windows and publishes the work area, with a panel (a dock window) that
-// reserves rows at the bottom of the screen.
+// reserves rows at the bottom of the screen, or of one monitor.
 class Desktop {
 public:
     // Ready once the window manager manages the screen and its work area leaves the panel out;
-    // throws when it does not come up in time.
-    Desktop(const std::string& display, int panelRows);
+    // throws when it does not come up in time. The panel runs along the bottom of `panelMonitor`
+    // (desktop pixels), of the whole screen where it is empty.
+    Desktop(const std::string& display, int panelRows, const sf::IntRect& panelMonitor = {});
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;

@@ -242,6 +242,31 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
     return drawn;
 }
 
+bool GameProcess::waitForWindowAnywhere(double timeoutSeconds) {
+    if (display == nullptr || prefix != nullptr)
+        return false;
+    Display* x = asDisplay(display);
+    if (!waitUntil(
+            [&] {
+                window = findViewable(x, "Pebblenook", false, &named);
+                return window != 0 || !running();
+            },
+            timeoutSeconds) ||
+        window == 0)
+        return false;
+    client = named;
+    // Until the game has placed it the window may lie partly off the screen, where no picture of
+    // it can be taken.
+    return waitUntil(
+        [&] {
+            followWindow();
+            const sf::IntRect area = windowArea();
+            const sf::IntRect whole{0, 0, area.width, area.height};
+            return regionStats(screenshot(whole), whole).meanLuma > 1.0;
+        },
+        timeoutSeconds);
+}
+
 sf::IntRect GameProcess::windowArea() { return areaOnScreen(asDisplay(display), client); }
 
 sf::IntRect GameProcess::frameArea() {

@@ -10,6 +10,7 @@
 // audio.hpp          recordings of the game's sound
 // wine.hpp           Wine prefixes and Windows paths
 // sanitizer.hpp      the sanitizer build's environment and reports
+// xorg.hpp           a real X server with several monitors (Xorg's dummy driver) and their layouts
 
 #include "audio.hpp"
 #include "display_and_input.hpp"
@@ -20,3 +21,4 @@
 #include "screen_map.hpp"
 #include "screen_reading.hpp"
 #include "wine.hpp"
+#include "xorg.hpp"

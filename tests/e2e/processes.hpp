@@ -71,6 +71,10 @@ public:
     // its windows itself and draws their frames, keeps its place. False when no window appeared
     // in time.
     bool waitForWindow(double timeoutSeconds = 20.0, bool moveToCorner = true);
+    // The Linux game's window wherever the game puts it on a desktop of several monitors, which
+    // may be far from the screen's corner: waits until its first frame shows in its own client
+    // area, which becomes the origin. False when no window appeared, or none was drawn, in time.
+    bool waitForWindowAnywhere(double timeoutSeconds = 20.0);
     // The window's client area on the screen: its top-left corner and size, in screen pixels.
     sf::IntRect windowArea();
     // The whole window on the screen, its frame included where the system draws one.
