@@ -407,9 +407,13 @@ std::vector<ScreenCase> everyScreen() {
     return cases;
 }
 
-// A frame's cost as a share of the time it has: half of it the background, three tenths the
-// part with the input, a fifth the present's own work.
-Cost costOf(Duration whole) { return {whole / 2, whole * 3 / 10, whole / 5}; }
+// A frame's cost as a share of the time it has on the screen: half of it the background, three
+// tenths the part with the input, a fifth the present's own work.
+Cost costAtShare(const ScreenCase& c, double share) {
+    const ScreenGame probe(c.millihertz, c.sync, 0ns);
+    const Duration whole(static_cast<long long>(probe.share().count() * share));
+    return {whole / 2, whole * 3 / 10, whole / 5};
+}
 
 // Every screen, every way its sync is set, frames that cost from a tenth of the time they have to
 // nearly all of it: sixty frames a second (the screen's own with a swap interval), each on screen
@@ -421,9 +425,7 @@ TEST(FramePacerScreen, SixtyFramesASecondWheneverTheCostFitsTheFramesShare) {
         for (double share : {0.1, 0.25, 0.5, 0.75, 0.9, 0.95}) {
             SCOPED_TRACE(::testing::Message()
                          << c << ", frames costing " << share * 100 << " % of the time they have");
-            ScreenGame probe(c.millihertz, c.sync, 0ns);
-            const Cost cost =
-                costOf(Duration(static_cast<long long>(probe.share().count() * share)));
+            const Cost cost = costAtShare(c, share);
             ScreenGame game(c.millihertz, c.sync, cost.present);
             EXPECT_EQ(game.pacer.presentsWait(), game.screen.waits());
             game.play(1s, cost); // learning what a present needs
@@ -488,9 +490,7 @@ TEST(FramePacerScreen, FramesDearerThanTheirShareLandOnTheFirstRefreshTheyCan) {
         for (double share : {1.05, 1.4}) {
             SCOPED_TRACE(::testing::Message()
                          << c << ", frames costing " << share * 100 << " % of the time they have");
-            ScreenGame probe(c.millihertz, c.sync, 0ns);
-            const Cost cost =
-                costOf(Duration(static_cast<long long>(probe.share().count() * share)));
+            const Cost cost = costAtShare(c, share);
             ScreenGame game(c.millihertz, c.sync, cost.present);
             game.play(1s, cost);
             const std::vector<ShownFrame> frames = game.play(10s, cost);
