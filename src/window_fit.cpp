@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display_events.hpp"
 #include "display_scale.hpp"
 #include "opening_place.hpp"
 #include "window_shape.hpp"
@@ -41,6 +42,7 @@ sf::Vector2u WindowFit::openingSize(const sf::Vector2u& full) {
 
 void WindowFit::apply(sf::Window& window, const sf::Vector2u& field) {
     WindowShape::keep(window, field);
+    DisplayEvents::follow(window);
     // On a scaled desktop the full window is as many times larger as the desktop's scale; the
     // frame the system really gave the window may differ from the one it foretold.
     const sf::Vector2u full = DisplayScale::scaled(field, DisplayScale::of(window));

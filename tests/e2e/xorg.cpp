@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-const MonitorMode kLaptop60{"1366x768_60", 1366, 768, 60.0,
+const MonitorMode kLaptop60{"1366x768_60", 1366, 768, 85.5e6 / (1792.0 * 798.0),
                             "85.50 1366 1436 1579 1792 768 771 774 798"};
 const MonitorMode kExternal144{"1920x1080_144", 1920, 1080, 452.5e6 / (2672.0 * 1177.0),
                                "452.50 1920 2088 2296 2672 1080 1083 1088 1177"};

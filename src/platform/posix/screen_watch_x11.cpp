@@ -1,0 +1,68 @@
+#include "screen_watch.hpp"
+
+#include <vector>
+
+#include <X11/extensions/Xrandr.h>
+
+#include "monitors_x11.hpp"
+
+// A connection of its own, which hears of the window's moves (StructureNotify on the window) and
+// of every change of monitors (RandR's notifications on the root) as events, so a frame with none
+// asks the server nothing. The monitors are read again only when RandR says they changed.
+struct ScreenWatch::State {
+    XDisplay display;
+    int randrEvents = 0; // the first of RandR's event codes; none where it is missing
+    bool randr = false;
+    Window watched = 0;
+    std::vector<Monitor> monitors;
+    Monitor current;
+};
+
+ScreenWatch::ScreenWatch() : state(std::make_unique<State>()) {
+    int errors = 0;
+    state->randr =
+        state->display && XRRQueryExtension(state->display, &state->randrEvents, &errors) != 0;
+}
+
+ScreenWatch::~ScreenWatch() = default;
+
+bool ScreenWatch::changed(const sf::Window& window) {
+    Display* display = state->display;
+    if (display == nullptr)
+        return false;
+    const Window handle = window.getSystemHandle();
+    if (handle != state->watched) {
+        XSelectInput(display, handle, StructureNotifyMask);
+        if (state->randr)
+            XRRSelectInput(display, state->display.root(),
+                           RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask |
+                               RROutputChangeNotifyMask);
+        state->watched = handle;
+        state->monitors = monitorsOn(display);
+        state->current =
+            state->monitors[Monitors::holding(state->monitors, areaOnScreen(display, handle))];
+        return false;
+    }
+    bool moved = false, monitorsChanged = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ConfigureNotify && event.xconfigure.window == handle)
+            moved = true;
+        else if (state->randr && (event.type == state->randrEvents + RRScreenChangeNotify ||
+                                  event.type == state->randrEvents + RRNotify)) {
+            XRRUpdateConfiguration(&event); // the screen's size as Xlib keeps it
+            monitorsChanged = true;
+        }
+    }
+    if (!moved && !monitorsChanged)
+        return false;
+    if (monitorsChanged)
+        state->monitors = monitorsOn(display);
+    const Monitor now =
+        state->monitors[Monitors::holding(state->monitors, areaOnScreen(display, handle))];
+    if (!differs(state->current, now))
+        return false;
+    state->current = now;
+    return true;
+}

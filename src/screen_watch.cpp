@@ -1,0 +1,5 @@
+#include "screen_watch.hpp"
+
+bool ScreenWatch::differs(const Monitor& before, const Monitor& now) {
+    return before.name != now.name || before.area != now.area || before.refreshHz != now.refreshHz;
+}
