@@ -1,5 +1,6 @@
 #include "frame_loop.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include <SFML/OpenGL.hpp>
@@ -8,7 +9,6 @@
 #include "swap_interval.hpp"
 
 FrameLoop::FrameLoop(sf::RenderWindow& real) : FrameLoop(Window{}, FramePacer::realTiming()) {
-    target = &real;
     windowVisibility = std::make_unique<WindowVisibility>();
     window.poll = [&real](std::vector<sf::Event>& pending) {
         sf::Event event;
@@ -20,6 +20,13 @@ FrameLoop::FrameLoop(sf::RenderWindow& real) : FrameLoop(Window{}, FramePacer::r
     };
     window.visibility = [this, &real] { return windowVisibility->check(real); };
     window.present = [&real] { real.display(); };
+    window.refreshHz = [&real] { return RefreshRate::of(real); };
+    window.setSwapInterval = [&real](int interval) { return SwapInterval::set(real, interval); };
+    screenWatch = std::make_unique<ScreenWatch>();
+    window.screenChanged = [this, &real] { return screenWatch->changed(real); };
+    fullscreen = std::make_unique<Fullscreen>();
+    window.toggleFullscreen = [this, &real] { fullscreen->toggle(real); };
+    window.holdPointer = [this, &real](bool hold) { fullscreen->confine(real, hold); };
     // The software renderer draws when asked to finish, on threads of its own.
     window.finishDrawing = [&real] {
         if (real.setActive(true))
@@ -31,16 +38,18 @@ FrameLoop::FrameLoop(Window window, FramePacer::Timing timing)
     : framePacer(timing), window(std::move(window)), timing(std::move(timing)) {}
 
 void FrameLoop::followScreen() {
-    if (target == nullptr)
+    if (!window.refreshHz)
         return;
     // A screen of a whole multiple of 60 Hz paces the frames itself; elsewhere sync stays off.
-    const double refreshHz = RefreshRate::of(*target);
+    const double refreshHz = window.refreshHz();
     const int interval = FramePacer::swapIntervalFor(refreshHz);
-    framePacer.setScreen(refreshHz,
-                         interval > 0 && SwapInterval::set(*target, interval) ? interval : 0);
+    const bool set = window.setSwapInterval && window.setSwapInterval(interval);
+    framePacer.setScreen(refreshHz, interval > 0 && set ? interval : 0);
 }
 
 void FrameLoop::runFrame(const Screens& screens) {
+    if (window.screenChanged && window.screenChanged())
+        followScreen();
     const WindowVisibility::State seen = window.visibility();
     hidden = seen.hidden;
     if (!roundPause.wantsFrame(seen.hidden, seen.exposed)) {
@@ -80,6 +89,20 @@ void FrameLoop::pollEvents() {
     roundPause.checkpoint();
     window.poll(events);
     roundPause.checkpoint();
+    // The keys that toggle fullscreen are the window's, never the screens'.
+    const auto windowKey = [](const sf::Event& event) { return Fullscreen::isKey(event); };
+    if (window.toggleFullscreen)
+        for (const sf::Event& event : events)
+            if (windowKey(event))
+                window.toggleFullscreen();
+    events.erase(std::remove_if(events.begin(), events.end(), windowKey), events.end());
+}
+
+// The pointer is held within a fullscreen window while the player can play in it: not while the
+// round waits, nor once the focus has gone.
+void FrameLoop::followWindow() {
+    if (window.holdPointer)
+        window.holdPointer(roundPause.hasFocus() && !roundPause.paused() && !hidden);
 }
 
 // The pause takes the window's events first; a paused round runs no logic, and a round the
@@ -91,13 +114,14 @@ RoundPause::Change FrameLoop::followEvents(const Screens& screens, bool logic) {
     RoundPause::Change change = roundPause.update(events, screens.playing(), hidden);
     if (change != RoundPause::Change::None)
         screens.followPause(change);
-    if (!logic || roundPause.paused())
-        return change;
-    screens.logic(events);
-    if (roundPause.hold(screens.playing(), hidden) == RoundPause::Change::Paused) {
-        screens.followPause(RoundPause::Change::Paused);
-        change = RoundPause::Change::Paused;
+    if (logic && !roundPause.paused()) {
+        screens.logic(events);
+        if (roundPause.hold(screens.playing(), hidden) == RoundPause::Change::Paused) {
+            screens.followPause(RoundPause::Change::Paused);
+            change = RoundPause::Change::Paused;
+        }
     }
+    followWindow();
     return change;
 }
 

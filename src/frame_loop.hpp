@@ -9,7 +9,9 @@
 
 #include "drawing_budget.hpp"
 #include "frame_pacer.hpp"
+#include "fullscreen.hpp"
 #include "round_pause.hpp"
+#include "screen_watch.hpp"
 #include "window_visibility.hpp"
 
 // The game's frame loop: when a frame is drawn, when its input is read and when it is shown,
@@ -18,6 +20,9 @@
 //
 //   the background (it needs no input), the window's events as late as the frame allows, the
 //   round's pause, the screens' logic, the screens over the background, the present.
+//
+// The window's own keys (F11 and Alt+Enter toggle fullscreen) are the loop's, as is the screen
+// the window is on: its refresh sets the pacing again whenever the window changes monitor.
 //
 // While the window is hidden, or the paused frame has nothing new to show, it draws nothing and
 // only looks at the window's events, resting between looks.
@@ -45,6 +50,16 @@ public:
         std::function<WindowVisibility::State()> visibility;
         std::function<void()> present;       // shows the frame drawn, as the window's swap does
         std::function<void()> finishDrawing; // returns once everything drawn is in the frame
+        // The screen the window is on: its refresh rate, the swap interval set for it (false
+        // where the system would not), and whether the window went to another monitor or its
+        // monitor changed its mode since the last question. Left empty, the screen never changes.
+        std::function<double()> refreshHz;
+        std::function<bool(int)> setSwapInterval;
+        std::function<bool()> screenChanged;
+        // Fullscreen on the window's monitor, or back; the pointer held within the window while
+        // fullscreen, or let go. Left empty, the keys do nothing.
+        std::function<void()> toggleFullscreen;
+        std::function<void(bool hold)> holdPointer;
     };
 
     // The game's loop: its window, real time, and the screen's refresh as the system tells it.
@@ -55,7 +70,8 @@ public:
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     // Reads the refresh of the screen the window is on and sets the swap interval that lets it
-    // pace the frames (sync stays off where none does). Call once the window has its place.
+    // pace the frames (sync stays off where none does). Call once the window has its place; the
+    // loop calls it again whenever the window goes to another monitor or its mode changes.
     void followScreen();
 
     // One turn of the loop: a frame, or a look at the window's events when none is worth drawing.
@@ -79,9 +95,11 @@ private:
     void pollEvents();
     RoundPause::Change followEvents(const Screens& screens, bool logic);
     void present(const Screens& screens);
+    void followWindow();
 
-    sf::RenderWindow* target = nullptr;                 // the real window, when it is one
     std::unique_ptr<WindowVisibility> windowVisibility; // the real window's, asked of the system
+    std::unique_ptr<ScreenWatch> screenWatch;           // the real window's monitor
+    std::unique_ptr<Fullscreen> fullscreen;             // the real window's fullscreen
     Window window;
     FramePacer::Timing timing;
     std::vector<sf::Event> events; // this turn's, in order; never kept longer

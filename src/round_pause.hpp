@@ -33,6 +33,8 @@ public:
     // (the round that the frame's own click started, say).
     Change hold(bool playing, bool hidden);
     bool paused() const { return isPaused; }
+    // Whether the window has the keyboard focus, as its events last told.
+    bool hasFocus() const { return focused; }
 
     // Whether a frame is worth drawing: never while the window is hidden; while paused, only once
     // the pause begins and when the window is shown again, exposed, resized or given the focus.

@@ -14,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -195,22 +196,28 @@ void GameProcess::closeDisplay() {
         XCloseDisplay(asDisplay(display));
 }
 
-bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
-    if (display == nullptr)
-        return false;
+bool GameProcess::findWindow(double timeoutSeconds) {
     Display* x = asDisplay(display);
-    if (!waitUntil(
+    if (waitUntil(
             [&] {
                 window = findViewable(x, "Pebblenook", false, &named);
                 return window != 0 || !running();
             },
-            timeoutSeconds) ||
-        window == 0) {
-        if (!running())
-            std::fprintf(stderr, "the game ended with %d before its window showed, saying:\n%s\n",
-                         exitCode, errors().c_str());
+            timeoutSeconds) &&
+        window != 0)
+        return true;
+    if (!running())
+        std::fprintf(stderr, "the game ended with %d before its window showed, saying:\n%s\n",
+                     exitCode, errors().c_str());
+    return false;
+}
+
+bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
+    if (display == nullptr)
         return false;
-    }
+    if (!findWindow(timeoutSeconds))
+        return false;
+    Display* x = asDisplay(display);
     // Wine maps the child that holds the client area a moment after its window.
     const bool wine = prefix != nullptr;
     if (wine && !waitUntil([&] { return (client = clientOf(x, named)) != named; }, timeoutSeconds))
@@ -245,14 +252,7 @@ bool GameProcess::waitForWindow(double timeoutSeconds, bool moveToCorner) {
 bool GameProcess::waitForWindowAnywhere(double timeoutSeconds) {
     if (display == nullptr || prefix != nullptr)
         return false;
-    Display* x = asDisplay(display);
-    if (!waitUntil(
-            [&] {
-                window = findViewable(x, "Pebblenook", false, &named);
-                return window != 0 || !running();
-            },
-            timeoutSeconds) ||
-        window == 0)
+    if (!findWindow(timeoutSeconds))
         return false;
     client = named;
     // Until the game has placed it the window may lie partly off the screen, where no picture of
@@ -322,6 +322,32 @@ void GameProcess::releaseButton(unsigned button) {
     Display* d = asDisplay(display);
     XTestFakeButtonEvent(d, button, False, CurrentTime);
     XSync(d, False);
+}
+
+void GameProcess::pressKey(const char* keysym, bool alt) {
+    Display* d = asDisplay(display);
+    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    const KeyCode altKey = XKeysymToKeycode(d, XK_Alt_L);
+    if (key == 0 || (alt && altKey == 0))
+        throw std::runtime_error(std::string("the X server has no key for ") + keysym);
+    if (alt)
+        XTestFakeKeyEvent(d, altKey, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XSync(d, False);
+    sleepSeconds(0.05); // a key held as briefly as a finger holds it
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (alt)
+        XTestFakeKeyEvent(d, altKey, False, CurrentTime);
+    XSync(d, False);
+}
+
+sf::Vector2i GameProcess::pointerOnScreen() {
+    Display* d = asDisplay(display);
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned buttons = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+    return {x, y};
 }
 
 void GameProcess::click(int x, int y, unsigned button) {

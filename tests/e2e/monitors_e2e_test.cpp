@@ -2,6 +2,7 @@
 // and a 1920 x 1080 screen at 144 Hz), laid out as players lay them out: it opens on the primary
 // monitor, within its work area, at the largest 16:9 size that fits there, and plays there.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,9 +30,85 @@ std::string areaName(const sf::IntRect& r) {
            std::to_string(r.left) + "," + std::to_string(r.top);
 }
 
+sf::Vector2i centreOf(const sf::IntRect& r) { return {r.left + r.width / 2, r.top + r.height / 2}; }
+
+// A round being played, made fullscreen by `enter` and back by `leave` (X keysyms, each with
+// Alt held or not): fullscreen covers exactly `monitor` (the monitor the window is on), shows the
+// whole field scaled to it with the round's score and lives, takes a hit where a target is drawn
+// and, while played, keeps the pointer on that monitor however far the player moves it (towards
+// `elsewhere`, another monitor, when there is one); back, the window is where it was, as it was.
+struct Key {
+    const char* keysym;
+    bool alt;
+};
+void playFullscreen(GameProcess& game, const sf::IntRect& monitor,
+                    const sf::IntRect* elsewhere, Key enter, Key leave,
+                    const std::function<void()>& picture = {}) {
+    const sf::IntRect windowed = game.windowArea(), windowedFrame = game.frameArea();
+    game.pressKey(enter.keysym, enter.alt);
+    sf::IntRect covers, frame;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            covers = game.windowArea();
+            frame = game.frameArea();
+            return covers == monitor && frame == monitor;
+        },
+        10.0))
+        << enter.keysym << ": the window covers " << areaName(covers) << " in " << areaName(frame)
+        << ", the monitor is " << areaName(monitor);
+    game.followWindow();
+    const ViewScale scale(monitor.width / 1920.f, monitor.height / 1080.f);
+    const sf::IntRect whole{0, 0, monitor.width, monitor.height};
+    sf::Image shot;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shot = game.screenshot(whole);
+            return scoreTextPixels(shot, scale) > kScoreShowsPixels &&
+                   regionStats(shot, scale.toWindow(screen::kLives)).brightShare > 0.03;
+        },
+        10.0))
+        << "fullscreen: no score and lives where the scaled field has them (score "
+        << scoreTextPixels(shot, scale) << " text pixels)";
+    if (picture)
+        picture();
+
+    const sf::Vector2i parking = scale.toWindow(screen::kParking);
+    if (elsewhere != nullptr) {
+        // The pointer is sent to the other monitor's middle, as a hand sweeps the mouse across.
+        const sf::Vector2i far = centreOf(*elsewhere);
+        sf::Vector2i at;
+        for (int step = 1; step <= 8; ++step) {
+            const sf::Vector2i from = sf::Vector2i(monitor.left, monitor.top) + parking;
+            const sf::Vector2i to = from + (far - from) * step / 8;
+            game.moveMouse(to.x - monitor.left, to.y - monitor.top);
+            sleepSeconds(0.02);
+        }
+        at = game.pointerOnScreen();
+        EXPECT_TRUE(monitor.contains(at))
+            << "fullscreen, while played: the pointer left its monitor for " << at.x << "," << at.y;
+    }
+    game.moveMouse(parking.x, parking.y);
+    const HitAttempts hit = hitATarget(game, parking, scale);
+    EXPECT_TRUE(hit.scored) << "fullscreen: none of " << hit.clicks
+                            << " clicks on a fresh target changed the score";
+
+    game.pressKey(leave.keysym, leave.alt);
+    sf::IntRect back, backFrame;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            back = game.windowArea();
+            backFrame = game.frameArea();
+            return back == windowed && backFrame == windowedFrame;
+        },
+        10.0))
+        << leave.keysym << ": back at " << areaName(back) << " in " << areaName(backFrame)
+        << ", was " << areaName(windowed) << " in " << areaName(windowedFrame);
+    game.followWindow();
+}
+
 class SeveralMonitors : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(SeveralMonitors, TheGameOpensAndPlaysOnThePrimaryWithinItsWorkArea) {
+TEST_P(SeveralMonitors, OpensOnThePrimaryInItsWorkAreaAndPlaysThereWindowedAndFullscreen) {
     const LayoutCase& param = GetParam();
     XorgServer server(param.monitors);
     const sf::IntRect primary = primaryOf(param.monitors).area();
@@ -94,6 +171,15 @@ TEST_P(SeveralMonitors, TheGameOpensAndPlaysOnThePrimaryWithinItsWorkArea) {
     EXPECT_TRUE(hit.scored) << opened << ": none of " << hit.clicks
                             << " clicks on a fresh target changed the score";
 
+    // F11 to fullscreen and Alt+Enter back, on the primary.
+    const MonitorLayout& layout = param.monitors;
+    const sf::IntRect other =
+        (&layout[0] == &primaryOf(layout) ? layout[1] : layout[0]).area();
+    const std::string name = std::string("monitors-") + param.name +
+                             (param.windowManager ? "-openbox" : "-bare") + "-fullscreen.png";
+    playFullscreen(game, primary, &other, {"F11", false}, {"Return", true},
+                   [&] { server.saveDesktop(name); });
+
     game.requestClose();
     EXPECT_EQ(game.waitExit(), 0);
 }
@@ -131,5 +217,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.name) + (info.param.windowManager ? "_openbox" : "_bare");
     });
+
+// Windows, under Wine on one screen: Alt+Enter makes the window a popup over the whole screen,
+// F11 brings back the window as it was.
+TEST(Fullscreen, AltEnterCoversTheScreenAndF11BringsTheWindowBackWindows) {
+    ASSERT_EQ(windowsUnavailable(), "");
+    const sf::Vector2u screen = fullWindowScreen(Platform::Windows);
+    XServer server(screen.x, screen.y);
+    TempDir scratch;
+    GameProcess game(gameOptions(server.display, "", "", Platform::Windows), scratch.path);
+    ASSERT_TRUE(game.waitForWindow()) << "no game window";
+    const sf::IntRect client = game.windowArea();
+    const ViewScale scale(client.width / 1920.f, client.height / 1080.f);
+    const sf::Vector2i button = scale.toWindow(screen::kStartButton);
+    game.click(button.x, button.y);
+    const sf::Vector2i parking = scale.toWindow(screen::kParking);
+    game.moveMouse(parking.x, parking.y);
+    ASSERT_TRUE(waitUntil(
+        [&] { return scoreTextPixels(game.screenshot(), scale) > kScoreShowsPixels; }, 10.0))
+        << "the round did not start";
+    const sf::IntRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+    playFullscreen(game, whole, nullptr, {"Return", true}, {"F11", false});
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0);
+}
 
 } // namespace

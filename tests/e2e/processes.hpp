@@ -85,6 +85,11 @@ public:
     void click(int x, int y, unsigned button = 1);
     void pressButton(unsigned button);
     void releaseButton(unsigned button);
+    // A key pressed and let go, as the keyboard sends it (an X keysym name: "F11", "Return"),
+    // with Alt held around it when `alt`. It goes to the window with the keyboard focus.
+    void pressKey(const char* keysym, bool alt = false);
+    // Where the pointer is on the screen, in screen pixels.
+    sf::Vector2i pointerOnScreen();
 
     // The screen from the origin on.
     sf::Image screenshot();
@@ -122,6 +127,8 @@ public:
     std::string uniformComplaints() const;
 
 private:
+    // Waits for the game's mapped window; false when none came in time or the game ended first.
+    bool findWindow(double timeoutSeconds);
     // The test's own connection to the game's X server (display_and_input.cpp).
     void openDisplay(const std::string& name);
     void closeDisplay();

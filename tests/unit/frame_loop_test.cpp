@@ -424,4 +424,88 @@ TEST_P(RoundTime, GoesOnlyForwardAndLeavesOutExactlyTheTimeAway) {
 INSTANTIATE_TEST_SUITE_P(Absences, RoundTime, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+sf::Event windowEvent(sf::Event::EventType type) {
+    sf::Event event{};
+    event.type = type;
+    return event;
+}
+
+sf::Event click(sf::Vector2i pixel) {
+    sf::Event event = windowEvent(sf::Event::MouseButtonPressed);
+    event.mouseButton = {sf::Mouse::Left, pixel.x, pixel.y};
+    return event;
+}
+
+sf::Event keyPress(sf::Keyboard::Key code, bool alt = false) {
+    sf::Event event = windowEvent(sf::Event::KeyPressed);
+    event.key.code = code;
+    event.key.alt = alt;
+    return event;
+}
+
+// The window's own keys and the pointer, through the loop: F11 and Alt+Enter toggle fullscreen
+// and never reach the screens (an Enter alone does); the pointer is held within the window while
+// the player can play, let go when the focus leaves and while the round waits, held again at the
+// click that resumes it.
+TEST(FrameLoopWindow, FullscreenKeysAreTheWindowsAndThePointerIsHeldOnlyWhilePlayable) {
+    GameClock::useManualTime();
+    std::vector<std::vector<sf::Event>> polls;
+    std::vector<sf::Event> reachedScreens;
+    int toggles = 0;
+    std::vector<bool> holds; // the hold asked for in each frame
+    FrameLoop::Window window;
+    window.poll = [&](std::vector<sf::Event>& events) {
+        if (!polls.empty()) {
+            events.insert(events.end(), polls.front().begin(), polls.front().end());
+            polls.erase(polls.begin());
+        }
+    };
+    window.visibility = [] { return WindowVisibility::State{}; };
+    window.present = [] {};
+    window.finishDrawing = [] {};
+    window.toggleFullscreen = [&] { ++toggles; };
+    window.holdPointer = [&](bool hold) { holds.push_back(hold); };
+    FrameLoop loop(window, fixtures::manualTiming());
+    FrameLoop::Screens screens;
+    screens.playing = [] { return true; };
+    screens.drawBackground = [] {};
+    screens.logic = [&](const std::vector<sf::Event>& events) {
+        reachedScreens.insert(reachedScreens.end(), events.begin(), events.end());
+    };
+    screens.draw = [](bool) {};
+    screens.followPause = [](RoundPause::Change) {};
+
+    const struct {
+        const char* what;
+        std::vector<sf::Event> events;
+        int toggles;     // in all, after the frame
+        bool held;       // the hold the frame asks for
+        int reached;     // events the screens have seen in all
+    } frames[] = {
+        {"F11", {keyPress(sf::Keyboard::F11)}, 1, true, 0},
+        {"Alt+Enter and an Enter alone",
+         {keyPress(sf::Keyboard::Enter, true), keyPress(sf::Keyboard::Enter)}, 2, true, 1},
+        {"the focus leaves", {windowEvent(sf::Event::LostFocus)}, 2, false, 1},
+        {"F11 while away", {keyPress(sf::Keyboard::F11)}, 3, false, 1},
+        {"the focus is back, the round still waits", {windowEvent(sf::Event::GainedFocus)}, 3,
+         false, 1},
+        {"the click that resumes", {click({5, 5})}, 3, true, 1},
+        {"a click in play", {click({5, 5})}, 3, true, 2},
+    };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        polls.push_back(frame.events);
+        holds.clear();
+        while (!polls.empty())
+            loop.runFrame(screens);
+        EXPECT_EQ(toggles, frame.toggles);
+        ASSERT_FALSE(holds.empty());
+        EXPECT_EQ(holds.back(), frame.held);
+        EXPECT_EQ(static_cast<int>(reachedScreens.size()), frame.reached);
+    }
+    for (const sf::Event& event : reachedScreens)
+        EXPECT_FALSE(event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::F11);
+    GameClock::useRealTime();
+}
+
 } // namespace

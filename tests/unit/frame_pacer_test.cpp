@@ -5,10 +5,12 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "frame_loop.hpp"
 #include "frame_pacer.hpp"
 
 namespace {
@@ -614,6 +616,79 @@ TEST(FramePacerScreen, APresentThatWakesLateAfterItsRefreshIsStillOnTime) {
             ASSERT_LE(refreshes, game.mostRefreshes()) << "frame " << i;
         }
     }
+}
+
+// The game's loop with its window on a fake screen that the window leaves for another: dragged
+// from a 144 Hz screen (sync off, the rate no multiple of 60) to a 60 Hz laptop panel (interval 1,
+// presents that wait), and back. At the move the loop reads the new rate, sets its interval and
+// paces for it: sixty frames a second on each screen, each frame on the panel for one refresh,
+// and no burst of missed refreshes after the move.
+TEST(FramePacerScreen, TheLoopFollowsTheWindowToAnotherMonitor) {
+    FakeTime time;
+    const Cost cost{3ms, 2ms, 1ms};
+    FakeScreen external{144'000, Sync::ByGame, time.now - 3'333'333ns};
+    FakeScreen panel{59'790, Sync::ByGame, time.now - 11'111'111ns};
+    FakeScreen* screen = &external;
+    bool moved = false;
+    std::vector<long long> shown; // the refresh of the screen the frame was shown on
+    FrameLoop::Window window;
+    window.poll = [](std::vector<sf::Event>&) {};
+    window.visibility = [] { return WindowVisibility::State{}; };
+    window.present = [&] { shown.push_back(screen->present(time, cost.present)); };
+    window.finishDrawing = [] {};
+    window.refreshHz = [&] { return screen->millihertz / 1000.0; };
+    std::vector<int> intervalsSet;
+    window.setSwapInterval = [&](int interval) {
+        intervalsSet.push_back(interval);
+        screen->interval = interval;
+        return true;
+    };
+    window.screenChanged = [&] { return std::exchange(moved, false); };
+    FrameLoop loop(window, time.timing());
+    FrameLoop::Screens screens;
+    screens.playing = [] { return true; };
+    screens.drawBackground = [&] { time.now += cost.early; };
+    screens.logic = [&](const std::vector<sf::Event>&) { time.now += cost.late; };
+    screens.draw = [](bool) {};
+    screens.followPause = [](RoundPause::Change) {};
+    loop.followScreen();
+    loop.learnScreen([] {});
+
+    const auto play = [&](Duration seconds) {
+        shown.clear();
+        const int missedBefore = loop.framePacer.missed();
+        const TimePoint end = time.now + seconds;
+        while (time.now < end)
+            loop.runFrame(screens);
+        return loop.framePacer.missed() - missedBefore;
+    };
+    const auto moveTo = [&](FakeScreen& to) {
+        to.lastShown = -1000;
+        screen = &to;
+        moved = true;
+    };
+    play(2s);
+    EXPECT_FALSE(loop.framePacer.presentsWait());
+    EXPECT_EQ(loop.framePacer.swapInterval(), 0);
+
+    moveTo(panel);
+    const int missedAtTheMove = play(1s);
+    EXPECT_EQ(loop.framePacer.swapInterval(), 1);
+    EXPECT_LE(std::chrono::abs(loop.framePacer.refresh() - panel.refresh()), 2ns);
+    EXPECT_TRUE(loop.framePacer.presentsWait()) << "the panel's presents wait";
+    EXPECT_LE(missedAtTheMove, 3) << "missed refreshes after the move";
+    EXPECT_EQ(play(5s), 0);
+    EXPECT_NEAR(static_cast<double>(shown.size()), 5 * 59.79, 1.5);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i] - shown[i - 1], 1) << "frame " << i << " on the panel";
+
+    moveTo(external);
+    play(1s);
+    EXPECT_EQ(loop.framePacer.swapInterval(), 0);
+    EXPECT_FALSE(loop.framePacer.presentsWait());
+    play(5s);
+    EXPECT_NEAR(static_cast<double>(shown.size()), 5 * 60.0, 1.5);
+    EXPECT_EQ(intervalsSet, (std::vector<int>{0, 1, 0}));
 }
 
 } // namespace
