@@ -6,11 +6,12 @@
 
 // How long a part of the recent frames took, the oldest forgotten first. The frame pacer plans
 // each frame from the dearest of them, so a frame that costs a little more than the last still
-// fits.
+// fits. The dearest of the last n frames covers the next one n times in n + 1 when their costs
+// vary at random: over half a second, one frame in 31 would cost more than planned.
 class CostHistory {
 public:
     using Duration = std::chrono::nanoseconds;
-    static constexpr std::size_t kLength = 30; // half a second of frames
+    static constexpr std::size_t kLength = 120; // two seconds of frames
 
     void add(Duration cost);
     void clear() { count = next = 0; }
