@@ -116,6 +116,24 @@ Window clientOf(Display* display, Window window) {
 
 } // namespace
 
+sf::IntRect windowOnScreen(void* display, unsigned long window) {
+    return areaOnScreen(asDisplay(display), window);
+}
+
+sf::IntRect frameOnScreen(void* display, unsigned long window) {
+    Display* d = asDisplay(display);
+    Window top = window, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(d, top, &root, &parent, &children, &count) != 0) {
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    return areaOnScreen(d, top);
+}
+
 XServer::XServer(unsigned width, unsigned height, unsigned depth,
                  const std::vector<std::string>& extraArgs) {
     int fds[2];
@@ -269,20 +287,8 @@ bool GameProcess::waitForWindowAnywhere(double timeoutSeconds) {
 
 sf::IntRect GameProcess::windowArea() { return areaOnScreen(asDisplay(display), client); }
 
-sf::IntRect GameProcess::frameArea() {
-    // The top-level ancestor as it is now: a window manager may frame the window after it shows.
-    Display* d = asDisplay(display);
-    Window top = named, root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    while (XQueryTree(d, top, &root, &parent, &children, &count) != 0) {
-        if (children != nullptr)
-            XFree(children);
-        if (parent == root || parent == 0)
-            break;
-        top = parent;
-    }
-    return areaOnScreen(d, top);
-}
+// A window manager may frame the window after it shows.
+sf::IntRect GameProcess::frameArea() { return frameOnScreen(display, named); }
 
 void GameProcess::followWindow() {
     const sf::IntRect area = windowArea();

@@ -38,6 +38,11 @@ private:
 void sendClientMessage(void* display, unsigned long to, unsigned long window, const char* type,
                        const std::vector<long>& data, long mask);
 
+// A window's client area on the screen, and the whole of it: its top-level ancestor as it is now,
+// with the frame a window manager may have put around it. `display` is an open Display*.
+sf::IntRect windowOnScreen(void* display, unsigned long window);
+sf::IntRect frameOnScreen(void* display, unsigned long window);
+
 // The edges of `outer` (a screen or a work area) that a window's area crosses (`inner`: its client
 // area, or the window with its frame), named one after another; "" when it lies within.
 std::string edgesCrossed(const sf::IntRect& inner, const sf::IntRect& outer);

@@ -61,29 +61,9 @@ public:
     Observer& operator=(const Observer&) = delete;
 
     // The window's client area on the screen.
-    sf::IntRect client(Window window) const {
-        XWindowAttributes attributes;
-        int x = 0, y = 0;
-        Window child = 0;
-        if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-            !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y,
-                                   &child))
-            return {};
-        return {x, y, attributes.width, attributes.height};
-    }
+    sf::IntRect client(Window window) const { return windowOnScreen(display, window); }
     // The whole window on the screen: its top-level ancestor, a window manager's frame included.
-    sf::IntRect frame(Window window) const {
-        Window top = window, root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        while (XQueryTree(display, top, &root, &parent, &children, &count) != 0) {
-            if (children != nullptr)
-                XFree(children);
-            if (parent == root || parent == 0)
-                break;
-            top = parent;
-        }
-        return client(top);
-    }
+    sf::IntRect frame(Window window) const { return frameOnScreen(display, window); }
     bool viewable(Window window) const {
         XWindowAttributes attributes;
         return XGetWindowAttributes(display, window, &attributes) != 0 &&
