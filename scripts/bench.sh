@@ -77,21 +77,33 @@ damon_state() {
     echo
     build/bench/pacing_bench 2> /dev/null
     echo
-    echo "## Pacing on a simulated screen (\`build/bench/pacing_bench --screens\`)"
+    echo "## Pacing on a simulated screen, at the players' sizes (\`build/bench/pacing_bench --screens 8\`)"
     echo
     echo "The game as it is, each row a fresh process with \`build/bench/libsimulated_screen.so\`"
     echo "preloaded: every buffer swap returns at the refresh of a screen of that rate that shows the"
     echo "frame, while the swap interval the game set is 1 or more (sync as the game sets it), always"
     echo "(forced on by the driver) or never (forced off); XRandR reports the rate. The first row is"
-    echo "Xvfb's own swaps, as every other table here. Each session shows the start screen for 2 s,"
-    echo "clicks its button, and plays 8 s with a hit aimed every quarter second (XTest). Intervals"
-    echo "are between swap ends, against the pacer's period (1/60 s, or the swap interval's"
-    echo "refreshes); on screen for: refreshes from a frame's first refresh to the next frame's (where"
-    echo "presents do not wait, the refresh its present tears); a frame keeps its share when it stays"
-    echo "for the refreshes per frame on a whole multiple of 60 Hz, or for the whole refreshes below or"
-    echo "above it elsewhere. Click to screen: press to the end of the swap showing the hit."
+    echo "Xvfb's own swaps. Each session shows the start screen for 2 s, clicks its button, and plays 8 s"
+    echo "with a hit aimed every quarter second (XTest). Intervals are between swap ends, against the"
+    echo "pacer's period (1/60 s, or the swap interval's refreshes); on screen for: refreshes from a"
+    echo "frame's first refresh to the next frame's (where presents do not wait, the refresh its present"
+    echo "tears); a frame keeps its share when it stays for the refreshes per frame on a whole multiple of"
+    echo "60 Hz, or for the whole refreshes below or above it elsewhere. Click to screen: press to the end"
+    echo "of the swap showing the hit. Each size is an Xvfb screen of that size, the window filling it."
     echo
-    build/bench/pacing_bench --screens 2> /dev/null
+    for size in 960x540 1920x1080 2560x1440; do
+        echo "### ${size/x/ x }, the start of a round (load $(cut -d' ' -f1 /proc/loadavg) before)"
+        echo
+        xvfb-run -a -s "-screen 0 ${size}x24 -noreset" build/bench/pacing_bench --screens 8 2> /dev/null
+        echo
+    done
+    echo "### 2560 x 1440, the last stretch of a round, past 75 s (\`--screens 8 last\`, load $(cut -d' ' -f1 /proc/loadavg) before)"
+    echo
+    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" build/bench/pacing_bench --screens 8 last 2> /dev/null
+    echo
+    echo "## Frames per screen at 2560 x 1440 (\`build/bench/frame_bench --size 2560x1440\`)"
+    echo
+    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" build/bench/frame_bench --size 2560x1440 2> /dev/null
     echo
     echo "## A round played, paused and hidden (\`build/bench/idle_bench\`)"
     echo
