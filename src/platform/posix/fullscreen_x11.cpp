@@ -15,18 +15,10 @@ constexpr long kFromApplication = 1;  // the request's source: a program, not a 
 
 // Asks the window manager to add or remove the fullscreen state (EWMH): it sizes the window to
 // the monitor it is on, above panels, and brings it back where it was.
-void askWindowManager(Display* display, Window window, long action) {
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = action;
-    request.xclient.data.l[1] =
+void askFullscreen(Display* display, Window window, long action) {
+    const long fullscreen =
         static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-    request.xclient.data.l[3] = kFromApplication;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    askWindowManager(display, window, "_NET_WM_STATE", {action, fullscreen, 0, kFromApplication});
     XSync(display, False);
 }
 
@@ -72,7 +64,7 @@ void Fullscreen::enter(sf::Window& window) {
     saved->managed =
         windowManagerRuns(display) && windowManagerSupports(display, "_NET_WM_STATE_FULLSCREEN");
     if (saved->managed) {
-        askWindowManager(display, handle, kAdd);
+        askFullscreen(display, handle, kAdd);
         return;
     }
     saved->windowed = areaOnScreen(display, handle);
@@ -86,7 +78,7 @@ void Fullscreen::leave(sf::Window& window) {
         return;
     const Window handle = window.getSystemHandle();
     if (saved->managed) {
-        askWindowManager(display, handle, kRemove);
+        askFullscreen(display, handle, kRemove);
         return;
     }
     markState(display, handle, false);

@@ -47,13 +47,7 @@ FrameMargins WorkArea::frameForNewWindow() {
     attributes.event_mask = PropertyChangeMask;
     const Window standIn = XCreateWindow(display, display.root(), 0, 0, 160, 90, 0, CopyFromParent,
                                          InputOutput, CopyFromParent, CWEventMask, &attributes);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = standIn;
-    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
-    XSendEvent(display, display.root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
+    askWindowManager(display, standIn, "_NET_REQUEST_FRAME_EXTENTS");
     XFlush(display);
 
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);

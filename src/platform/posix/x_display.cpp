@@ -19,6 +19,18 @@ XDisplay& XDisplay::operator=(XDisplay&& other) noexcept {
     return *this;
 }
 
+void askWindowManager(Display* display, Window window, const char* type,
+                      std::initializer_list<long> data) {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, type, False);
+    request.xclient.format = 32;
+    std::copy_n(data.begin(), std::min<std::size_t>(data.size(), 5), request.xclient.data.l);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+}
+
 std::vector<long> propertyLongs(Display* display, Window window, const char* name, Atom type) {
     std::vector<long> values;
     const Atom property = XInternAtom(display, name, True);

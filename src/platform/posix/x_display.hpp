@@ -1,6 +1,7 @@
 #pragma once
 
 // Include after SFML's headers: Xlib defines macros (None, Status) that clash with SFML names.
+#include <initializer_list>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -29,6 +30,12 @@ private:
 // A property's 32-bit values of `type` (Xlib hands them as longs); none where it is missing or
 // of another type.
 std::vector<long> propertyLongs(Display* display, Window window, const char* name, Atom type);
+
+// Sends the window manager a request of `type` (an atom's name) about `window`, with up to five
+// longs of data, as the desktop hints (EWMH) ask: a client message to the root window. Flush or
+// sync the connection after it.
+void askWindowManager(Display* display, Window window, const char* type,
+                      std::initializer_list<long> data = {});
 
 // True when a running window manager lists `name` among the hints it supports.
 bool windowManagerSupports(Display* display, const char* name);
