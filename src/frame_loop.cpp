@@ -90,12 +90,11 @@ void FrameLoop::pollEvents() {
     window.poll(events);
     roundPause.checkpoint();
     // The keys that toggle fullscreen are the window's, never the screens'.
-    const auto windowKey = [](const sf::Event& event) { return Fullscreen::isKey(event); };
     if (window.toggleFullscreen)
         for (const sf::Event& event : events)
-            if (windowKey(event))
+            if (Fullscreen::isKey(event))
                 window.toggleFullscreen();
-    events.erase(std::remove_if(events.begin(), events.end(), windowKey), events.end());
+    events.erase(std::remove_if(events.begin(), events.end(), Fullscreen::isKey), events.end());
 }
 
 // The pointer is held within a fullscreen window while the player can play in it: not while the

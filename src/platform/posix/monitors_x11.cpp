@@ -137,7 +137,10 @@ sf::IntRect areaOnScreen(Display* display, Window window) {
 }
 
 Monitor monitorOf(Display* display, Window window) {
-    const std::vector<Monitor> monitors = monitorsOn(display);
+    return monitorOf(display, monitorsOn(display), window);
+}
+
+Monitor monitorOf(Display* display, const std::vector<Monitor>& monitors, Window window) {
     return monitors[Monitors::holding(monitors, areaOnScreen(display, window))];
 }
 

@@ -14,5 +14,6 @@ std::vector<Monitor> monitorsOn(Display* display);
 // A window's client area on the screen, in desktop pixels; empty where it cannot be read.
 sf::IntRect areaOnScreen(Display* display, Window window);
 
-// The monitor that `window` is on, of those `display` has.
+// The monitor that `window` is on, of those `display` has, or of `monitors` (read before).
 Monitor monitorOf(Display* display, Window window);
+Monitor monitorOf(Display* display, const std::vector<Monitor>& monitors, Window window);

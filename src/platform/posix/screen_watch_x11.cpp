@@ -39,8 +39,7 @@ bool ScreenWatch::changed(const sf::Window& window) {
                                RROutputChangeNotifyMask);
         state->watched = handle;
         state->monitors = monitorsOn(display);
-        state->current =
-            state->monitors[Monitors::holding(state->monitors, areaOnScreen(display, handle))];
+        state->current = monitorOf(display, state->monitors, handle);
         return false;
     }
     bool moved = false, monitorsChanged = false;
@@ -59,8 +58,7 @@ bool ScreenWatch::changed(const sf::Window& window) {
         return false;
     if (monitorsChanged)
         state->monitors = monitorsOn(display);
-    const Monitor now =
-        state->monitors[Monitors::holding(state->monitors, areaOnScreen(display, handle))];
+    const Monitor now = monitorOf(display, state->monitors, handle);
     if (!differs(state->current, now))
         return false;
     state->current = now;
