@@ -54,11 +54,6 @@ std::string sizeName(const sf::Vector2u& size) {
     return std::to_string(size.x) + "x" + std::to_string(size.y);
 }
 
-std::string areaName(const sf::IntRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
-           std::to_string(r.left) + "," + std::to_string(r.top);
-}
-
 void PrintTo(const Screen& s, std::ostream* out) {
     *out << "screen " << sizeName(s.screen) << ", window " << sizeName(s.window);
     if (s.resizeTo.x > 0)

@@ -182,6 +182,13 @@ void XServer::publishWorkArea(const sf::IntRect& area) {
     XCloseDisplay(d);
 }
 
+std::string areaName(const sf::IntRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
+           std::to_string(r.left) + "," + std::to_string(r.top);
+}
+
+sf::Vector2i centreOf(const sf::IntRect& r) { return {r.left + r.width / 2, r.top + r.height / 2}; }
+
 std::string edgesCrossed(const sf::IntRect& inner, const sf::IntRect& outer) {
     std::string crossed;
     if (inner.left < outer.left)

@@ -43,6 +43,11 @@ void sendClientMessage(void* display, unsigned long to, unsigned long window, co
 sf::IntRect windowOnScreen(void* display, unsigned long window);
 sf::IntRect frameOnScreen(void* display, unsigned long window);
 
+// An area as a test's message names it: "1248x702 at 59,20".
+std::string areaName(const sf::IntRect& r);
+// The middle of an area.
+sf::Vector2i centreOf(const sf::IntRect& r);
+
 // The edges of `outer` (a screen or a work area) that a window's area crosses (`inner`: its client
 // area, or the window with its frame), named one after another; "" when it lies within.
 std::string edgesCrossed(const sf::IntRect& inner, const sf::IntRect& outer);

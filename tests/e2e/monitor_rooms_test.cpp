@@ -44,11 +44,6 @@ constexpr int kFrameReach = 30; // pixels from a window manager's frame to the c
 const MonitorMode kExternal60{"1920x1080_60", 1920, 1080, 173.0e6 / (2576.0 * 1120.0),
                               "173.00 1920 2048 2248 2576 1080 1083 1088 1120"};
 
-std::string areaName(const sf::IntRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
-           std::to_string(r.left) + "," + std::to_string(r.top);
-}
-
 // The test's own connection to the server, to see the window as the player does and move things.
 class Observer {
 public:
@@ -117,8 +112,6 @@ std::unique_ptr<sf::RenderWindow> openWindow(const char* title) {
 void useDisplay(const std::string& display) { setenv("DISPLAY", display.c_str(), 1); }
 
 bool within(const sf::Vector2i& point, const sf::IntRect& area) { return area.contains(point); }
-
-sf::Vector2i centreOf(const sf::IntRect& r) { return {r.left + r.width / 2, r.top + r.height / 2}; }
 
 // Opened on the 144 Hz screen, the window has its rate; moved to the 60 Hz laptop panel, the watch
 // says so once and the rate is the panel's; moves within a monitor, and a drag's many steps across

@@ -25,13 +25,6 @@ void PrintTo(const LayoutCase& c, std::ostream* out) {
     *out << c.name << (c.windowManager ? ", openbox and a panel" : ", no window manager");
 }
 
-std::string areaName(const sf::IntRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
-           std::to_string(r.left) + "," + std::to_string(r.top);
-}
-
-sf::Vector2i centreOf(const sf::IntRect& r) { return {r.left + r.width / 2, r.top + r.height / 2}; }
-
 // A round being played, made fullscreen by `enter` and back by `leave` (X keysyms, each with
 // Alt held or not): fullscreen covers exactly `monitor` (the monitor the window is on), shows the
 // whole field scaled to it with the round's score and lives, takes a hit where a target is drawn

@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kPanelRows = 40;
 
-std::string areaName(const sf::IntRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
-           std::to_string(r.left) + "," + std::to_string(r.top);
-}
-
 // Under openbox the player drags the window's bottom-right corner up and far to the left, a shape
 // much wider than the field's: openbox keeps the 16:9 the game asks for (to within its rounding
 // of a pixel), and the whole field still shows in the smaller window.
