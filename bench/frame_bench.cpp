@@ -281,6 +281,13 @@ int main(int argc, char** argv) {
              backgrounds.setDetail(Backgrounds::Detail::Sampled);
          },
          playingSteps},
+        {"playing, after 75 s, backgrounds coarse",
+         [&] {
+             setScreen(Game::Screen::Playing, 90.f);
+             fillPlayingLoad();
+             backgrounds.setDetail(Backgrounds::Detail::Coarse);
+         },
+         playingSteps},
         {"start screen, background sampled",
          [&] {
              setScreen(Game::Screen::Start, 10.f);

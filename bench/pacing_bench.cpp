@@ -387,7 +387,7 @@ struct Session {
                         std::chrono::duration<double, std::milli>(pacer.period()).count(),
                         pacer.missed(),
                         (threadCpuMs() - cpuBefore) / double(swaps.size() - swapsBefore),
-                        game.loop().drawingBudget.sampled() ? 1 : 0);
+                        static_cast<int>(game.loop().drawingBudget.detail()));
             return;
         }
         framesFor(sceneSeconds, false);
@@ -649,7 +649,7 @@ struct ScreenFigures {
     std::vector<double> intervals;     // ms between swap ends, within a scene
     std::map<long long, int> onScreen; // refreshes a frame stayed on screen: frames
     std::vector<double> clicks;        // hits, press to the swap showing them
-    int interval = 0, waits = 0, restarts = 0, sampled = 0;
+    int interval = 0, waits = 0, restarts = 0, sampled = 0; // sampled: the detail, 0 every pixel
     double period = 0, cpu = 0;
     double loadBefore = 0, loadAfter = 0; // the 1-minute load average around the session
     bool done = false;
@@ -714,7 +714,7 @@ int screens(double playSeconds, bool lastStretch) {
                 "| intervals within +-1 ms of the period | period ms | on screen for (refreshes: "
                 "share of frames) | frames on screen for their share | click to screen median / "
                 "p95 ms (hits) | frames that missed their time | main thread CPU ms per frame | "
-                "backgrounds sampled at the end | load (1 min) |\n"
+                "backgrounds at the end | load (1 min) |\n"
                 "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const ScreenRow& row : rows) {
         const ScreenFigures f = runScreenSession(self, row, playSeconds, lastStretch);
@@ -756,8 +756,10 @@ int screens(double playSeconds, bool lastStretch) {
                     1000.0 * f.intervals.size() / total, 100.0 * within / f.intervals.size(),
                     f.period, shares.empty() ? "-" : shares.c_str(), keep, median(f.clicks),
                     percentile(f.clicks, 0.95), f.clicks.size(), f.restarts, f.cpu,
-                    f.sampled ? "yes" : "no", std::min(f.loadBefore, f.loadAfter),
-                    std::max(f.loadBefore, f.loadAfter));
+                    f.sampled == 0   ? "every pixel"
+                    : f.sampled == 1 ? "sampled"
+                                     : "coarse",
+                    std::min(f.loadBefore, f.loadAfter), std::max(f.loadBefore, f.loadAfter));
         std::fflush(stdout);
     }
     return 0;

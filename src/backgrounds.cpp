@@ -1,5 +1,6 @@
 #include "backgrounds.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -58,7 +59,14 @@ BackgroundChoice chooseBackground(sf::Time roundTime, sf::Time lv2Time, sf::Time
 
 Backgrounds::Backgrounds()
     : lv1rect(kViewSize), lv2rect(kViewSize), lv3rect(kViewSize),
-      grid(sampledGrid(kViewSize.x, kViewSize.y, kSampledColumns)) {}
+      grids{sampledGrid(kViewSize.x, kViewSize.y, kMostColumns),
+            sampledGrid(kViewSize.x, kViewSize.y, kMostColumns / 2)} {}
+
+int Backgrounds::sampledColumns(unsigned windowWidth, Detail detail) {
+    const int tiles = static_cast<int>(windowWidth / kTilePixels);
+    const int columns = std::clamp(tiles, kFewestColumns, kMostColumns);
+    return detail == Detail::Coarse ? columns / 2 : columns;
+}
 
 void Backgrounds::load() {
     loadShader(bshader, kBshaderPath);
@@ -99,7 +107,7 @@ void Backgrounds::setUniforms(sf::Time shaderTime, sf::Time elapsed, sf::Vector2
     overlayPassShader.setUniform("time", elapsed.asSeconds());
     overlayPassShader.setUniform("resolution", size);
     // The sampled passes only when they are drawn: each uniform set is a little work of SFML's.
-    if (detail != Detail::Sampled)
+    if (detail == Detail::EveryPixel)
         return;
     for (sf::Shader* sampled : {&sampledStart, &sampledSecond, &sampledOverlayPass})
         sampled->setUniform("u_resolution", size);
@@ -139,9 +147,17 @@ BackgroundChoice Backgrounds::draw(sf::RenderTarget& target, sf::Time roundTime)
 void Backgrounds::drawPass(sf::RenderTarget& target, const sf::RectangleShape& rect,
                            const sf::Shader& shader, const sf::Shader& sampled,
                            const sf::BlendMode& blend) {
-    if (detail == Detail::Sampled && loaded(shader) && loaded(sampled))
+    if (detail != Detail::EveryPixel && loaded(shader) && loaded(sampled)) {
+        const unsigned width = target.getSize().x;
+        if (width != gridsWidth) {
+            gridsWidth = width;
+            for (const Detail each : {Detail::Sampled, Detail::Coarse})
+                grids[each == Detail::Coarse ? 1 : 0] =
+                    sampledGrid(kViewSize.x, kViewSize.y, sampledColumns(width, each));
+        }
+        const sf::VertexArray& grid = grids[detail == Detail::Coarse ? 1 : 0];
         target.draw(grid, sf::RenderStates(blend, sf::Transform::Identity, nullptr, &sampled));
-    else
+    } else
         target.draw(rect, shaded(shader, blend));
 }
 
@@ -149,7 +165,7 @@ void Backgrounds::drawEachPhase(sf::RenderTarget& target, const std::function<vo
     // Round times that pick each phase with the thresholds as they are.
     const sf::Time phases[] = {lv2Time - sf::seconds(1.f), lv2Time, lv3Time + sf::seconds(1.f)};
     const Detail wanted = detail;
-    for (const Detail each : {Detail::EveryPixel, Detail::Sampled}) {
+    for (const Detail each : {Detail::EveryPixel, Detail::Sampled, Detail::Coarse}) {
         detail = each;
         for (const sf::Time roundTime : phases) {
             draw(target, roundTime);

@@ -8,6 +8,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Time.hpp>
 
+#include "drawing_budget.hpp"
+
 // Which backgrounds a frame shows for the time the current round has lasted.
 struct BackgroundChoice {
     bool second;  // the second background instead of the first
@@ -24,15 +26,21 @@ inline bool operator!=(BackgroundChoice a, BackgroundChoice b) {
 // rectangle a plain dark colour of its own, so the white texts still read.
 //
 // Where a frame has no room for the shaders at every pixel, they are drawn sampled: worked out
-// at the corners of a coarse grid and blended across it, as a lower resolution scaled up.
+// at the corners of a grid and blended across it, as a lower resolution scaled up; where it has
+// no room even for that, on a grid of cells twice as large.
 class Backgrounds {
 public:
     // How finely the backgrounds are drawn.
-    enum class Detail { EveryPixel, Sampled };
-    // Cells of the sampled grid across the field (square cells: 27 down): 40 pixels at 1920 x
-    // 1080, fine enough for the smallest thing the backgrounds draw (the overlay's scan lines,
-    // 57 pixels apart there).
-    static constexpr int kSampledColumns = 48;
+    using Detail = DrawingBudget::Detail;
+    // Cells of the sampled grid across the window (square cells), by its width: cells of the
+    // software renderer's 64-pixel tile, whose cost is mostly per cell and per tile, but no
+    // fewer than 40 columns (cells of 48 pixels at 1920 x 1080, under the spacing of the
+    // smallest thing the backgrounds draw, the overlay's scan lines 57 pixels apart there) and
+    // no more than 48. The coarse grid has half as many.
+    static constexpr int kFewestColumns = 40;
+    static constexpr int kMostColumns = 48;
+    static constexpr unsigned kTilePixels = 64;
+    static int sampledColumns(unsigned windowWidth, Detail detail);
 
     Backgrounds();
     Backgrounds(const Backgrounds&) = delete;
@@ -78,5 +86,7 @@ private:
     sf::Shader sampledSecond;
     sf::Shader sampledOverlay;
     sf::Shader sampledOverlayPass;
-    sf::VertexArray grid;
+    // The grids of the sampled details, over the field, for a window this wide.
+    sf::VertexArray grids[2];
+    unsigned gridsWidth = 0;
 };

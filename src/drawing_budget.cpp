@@ -16,25 +16,24 @@ void DrawingBudget::frame(Duration room, Duration background, Duration rest) {
     if (room <= Duration::zero())
         return;
     ++waited;
-    if (!isSampled) {
-        average(everyPixel, background);
-        const bool isCrowded = background + rest > room * kCrowded;
-        crowdedCount += (isCrowded ? 1 : 0) - (seen == kCrowdedWindow && crowded[next] ? 1 : 0);
-        crowded[next] = isCrowded;
-        next = (next + 1) % kCrowdedWindow;
-        seen = std::min(seen + 1, kCrowdedWindow);
-        if (crowdedCount >= kCrowdedFrames)
+    average(now, background);
+    if (++framesHere <= kBeginning)
+        began[level] = now;
+    if (level + 1 < kDetails) {
+        noteCrowding(background + rest > room * kCrowded);
+        if (crowdedCount >= kCrowdedFrames) {
             stepDown();
-        return;
+            return;
+        }
     }
-    average(sampledNow, background);
-    if (++sampledFrames <= 16)
-        sampledThen = sampledNow;
+    if (level == 0)
+        return;
     // Unknown, it is measured again by trying.
-    const bool known = everyPixel > Duration::zero() && sampledThen > Duration::zero();
+    const Duration above = leftAt[level - 1];
+    const bool known = above > Duration::zero() && began[level] > Duration::zero();
     const Duration wouldCost =
-        known ? Duration(static_cast<Duration::rep>(static_cast<double>(everyPixel.count()) *
-                                                    sampledNow.count() / sampledThen.count()))
+        known ? Duration(static_cast<Duration::rep>(static_cast<double>(above.count()) *
+                                                    now.count() / began[level].count()))
               : Duration::zero();
     const bool hasRoom = !known || wouldCost + rest <= room * kRoomy;
     roomy = hasRoom ? roomy + 1 : 0;
@@ -42,24 +41,40 @@ void DrawingBudget::frame(Duration room, Duration background, Duration rest) {
         stepUp();
 }
 
+void DrawingBudget::noteCrowding(bool isCrowded) {
+    crowdedCount += (isCrowded ? 1 : 0) - (seen == kCrowdedWindow && crowded[next] ? 1 : 0);
+    crowded[next] = isCrowded;
+    next = (next + 1) % kCrowdedWindow;
+    seen = std::min(seen + 1, kCrowdedWindow);
+}
+
 void DrawingBudget::forgetCosts() {
-    everyPixel = Duration::zero();
+    std::fill(std::begin(leftAt), std::end(leftAt), Duration::zero());
     roomy = 0;
 }
 
 void DrawingBudget::stepDown() {
     // Soon after a step up: that one was wrong, and the next waits longer.
-    wait = waited <= kSoonWrong ? std::min(wait * 2, kLongestWait) : kFirstWait;
-    isSampled = true;
+    wait = steppedUp && waited <= kSoonWrong ? std::min(wait * 2, kLongestWait) : kFirstWait;
+    steppedUp = false;
+    leftAt[level] = now;
+    ++level;
     waited = 0;
     roomy = 0;
-    sampledNow = sampledThen = Duration::zero();
-    sampledFrames = 0;
+    now = began[level] = Duration::zero();
+    framesHere = 0;
+    seen = crowdedCount = next = 0;
+    std::fill(std::begin(crowded), std::end(crowded), false);
 }
 
 void DrawingBudget::stepUp() {
-    isSampled = false;
+    steppedUp = true;
+    --level;
     waited = 0;
+    roomy = 0;
+    // What this detail cost as it began stays: it is what the detail above compares with.
+    now = Duration::zero();
+    framesHere = kBeginning;
     seen = crowdedCount = next = 0;
     std::fill(std::begin(crowded), std::end(crowded), false);
 }

@@ -3,16 +3,20 @@
 #include <chrono>
 #include <cstddef>
 
-// Whether a frame has room for the backgrounds' shaders at every pixel, from what the recent
-// frames cost against the time each had. Where most frames of the last half second left less
-// than a tenth of their time, the backgrounds are sampled (drawn at a lower resolution); they go
-// back to every pixel once the frames would leave a quarter of their time for a whole second,
-// the background's cost at every pixel told from its sampled cost now as the two compared when
-// it stepped down. A step back up that soon proves wrong makes the next wait twice as long (up to
-// a minute), so the drawing does not flicker between the two.
+// How finely a frame has room to draw the backgrounds, from what the recent frames cost against
+// the time each had. Where most frames of the last half second left less than a tenth of their
+// time, the backgrounds step down a detail: first sampled on a grid of cells about the software
+// renderer's tile, then, if the frames are still crowded, on cells twice as large. They step back
+// up a detail once the frames would leave a quarter of their time for a whole second there, the
+// cost of the detail above told from the cost now as the two compared at the step down. A step
+// back up that soon proves wrong makes the next wait twice as long (up to a minute), so the
+// drawing does not flicker between two details.
 class DrawingBudget {
 public:
     using Duration = std::chrono::nanoseconds;
+
+    enum class Detail { EveryPixel, Sampled, Coarse };
+    static constexpr std::size_t kDetails = 3;
 
     static constexpr std::size_t kCrowdedWindow = 30; // frames looked at before stepping down
     static constexpr std::size_t kCrowdedFrames = 20; // of them, crowded ones that step down
@@ -26,27 +30,32 @@ public:
     // A frame drawn: the time it had, what its background cost and what the rest of it cost (its
     // present's own work included).
     void frame(Duration room, Duration background, Duration rest);
-    // The window's size changed: what the background cost at every pixel is no longer known.
+    // The window's size changed: what the background cost at the finer details is no longer
+    // known.
     void forgetCosts();
-    bool sampled() const { return isSampled; }
+    Detail detail() const { return static_cast<Detail>(level); }
+    bool sampled() const { return level > 0; }
 
 private:
+    void noteCrowding(bool isCrowded);
     void stepDown();
     void stepUp();
 
-    bool isSampled = false;
+    std::size_t level = 0; // the detail, as a number: 0 every pixel
     // The last frames, crowded or not, oldest overwritten first.
     bool crowded[kCrowdedWindow] = {};
     std::size_t seen = 0;
     std::size_t crowdedCount = 0;
     std::size_t next = 0;
-    // The background at every pixel as it last cost, and sampled when that began and now, each a
-    // running average; zero while unknown.
-    Duration everyPixel{0};
-    Duration sampledThen{0};
-    Duration sampledNow{0};
-    std::size_t sampledFrames = 0;
-    std::size_t roomy = 0;  // frames in a row with room for every pixel
+    // The background at each detail as it cost when left for the one below, at each as it began
+    // after such a step, and at this one now; each a running average, zero while unknown.
+    static constexpr std::size_t kBeginning = 16; // frames of a detail that tell its beginning
+    Duration leftAt[kDetails] = {};
+    Duration began[kDetails] = {};
+    Duration now{0};
+    std::size_t framesHere = 0;
+    std::size_t roomy = 0;  // frames in a row with room for the detail above
     std::size_t waited = 0; // frames since the last step
     std::size_t wait = kFirstWait;
+    bool steppedUp = false; // the last step was one up
 };

@@ -138,11 +138,11 @@ void FrameLoop::present(const Screens& screens) {
     finishDrawing();
     framePacer.shown();
     // The background is what the frame draws before its input.
-    const bool sampled = drawingBudget.sampled();
+    const DrawingBudget::Detail detail = drawingBudget.detail();
     drawingBudget.frame(framePacer.room(), framePacer.lastBeforeInput(),
                         framePacer.lastAfterInput() + framePacer.presentWork());
-    if (drawingBudget.sampled() != sampled && screens.sampleBackgrounds)
-        screens.sampleBackgrounds(drawingBudget.sampled());
+    if (drawingBudget.detail() != detail && screens.backgroundDetail)
+        screens.backgroundDetail(drawingBudget.detail());
 }
 
 void FrameLoop::learnScreen(const std::function<void()>& drawBlack) {

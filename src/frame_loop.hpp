@@ -38,9 +38,9 @@ public:
         std::function<void(bool paused)> draw;
         // The music and the pointer follow the pause.
         std::function<void(RoundPause::Change)> followPause;
-        // Whether the backgrounds are sampled: drawn at a lower resolution, the frame having no
-        // room for them at every pixel.
-        std::function<void(bool sampled)> sampleBackgrounds;
+        // How finely the backgrounds are drawn: at every pixel, or at a lower resolution where
+        // the frame has no room for them.
+        std::function<void(DrawingBudget::Detail)> backgroundDetail;
     };
 
     // How the loop reaches the window; the game's reach its real window, tests put theirs here.

@@ -161,10 +161,7 @@ FrameLoop::Screens Game::screens() {
             [this](const std::vector<sf::Event>& events) { screenLogic(events); },
             [this](bool paused) { drawScreen(paused); },
             [this](RoundPause::Change change) { followPause(change); },
-            [this](bool sampled) {
-                backgrounds.setDetail(sampled ? Backgrounds::Detail::Sampled
-                                              : Backgrounds::Detail::EveryPixel);
-            }};
+            [this](DrawingBudget::Detail detail) { backgrounds.setDetail(detail); }};
 }
 
 // The frame's time is read once, here, at its start; a paused round's clocks stand still.

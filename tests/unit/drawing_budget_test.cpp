@@ -1,5 +1,5 @@
-// When the backgrounds are sampled: a history of what frames cost against the time they had, and
-// the detail it leaves them at.
+// How finely the backgrounds are drawn: a history of what frames cost against the time they had,
+// and the detail it leaves them at.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,28 +15,41 @@ using Duration = DrawingBudget::Duration;
 
 constexpr Duration kRoom = 16'667us; // a 60 Hz frame
 
-// A stretch of frames: how many, and what each costs (the background at every pixel, the
-// background sampled, the rest), by the frame's number within the stretch.
+// A stretch of frames: how many, and what each costs (the background at every pixel, sampled,
+// and on the coarse grid; the rest), by the frame's number within the stretch.
 struct Stretch {
     int frames;
     std::function<Duration(int)> everyPixel, sampled, rest;
+    std::function<Duration(int)> coarse = [](int) { return 2ms; };
 };
 
-Stretch steady(int frames, Duration everyPixel, Duration sampled, Duration rest) {
+Stretch steady(int frames, Duration everyPixel, Duration sampled, Duration rest,
+               Duration coarse = 2ms) {
     return {frames, [=](int) { return everyPixel; }, [=](int) { return sampled; },
-            [=](int) { return rest; }};
+            [=](int) { return rest; }, [=](int) { return coarse; }};
+}
+
+Duration background(const Stretch& s, DrawingBudget::Detail detail, int i) {
+    switch (detail) {
+    case DrawingBudget::Detail::EveryPixel:
+        return s.everyPixel(i);
+    case DrawingBudget::Detail::Sampled:
+        return s.sampled(i);
+    case DrawingBudget::Detail::Coarse:
+        break;
+    }
+    return s.coarse(i);
 }
 
 // Feeds the stretches in turn; returns the detail after each frame ('P' every pixel, 'S'
-// sampled), as one string.
+// sampled, 'C' coarse), as one string.
 std::string run(const std::vector<Stretch>& stretches) {
     DrawingBudget budget;
     std::string details;
     for (const Stretch& s : stretches) {
         for (int i = 0; i < s.frames; ++i) {
-            const Duration background = budget.sampled() ? s.sampled(i) : s.everyPixel(i);
-            budget.frame(kRoom, background, s.rest(i));
-            details += budget.sampled() ? 'S' : 'P';
+            budget.frame(kRoom, background(s, budget.detail(), i), s.rest(i));
+            details += "PSC"[static_cast<int>(budget.detail())];
         }
     }
     return details;
@@ -77,6 +90,18 @@ TEST(DrawingBudget, ACostHistoryAndTheDetailItLeavesTheBackgroundsAt) {
         // what every pixel would cost still leaves less than a quarter, so it stays sampled
         // rather than flip back and forth.
         {"a frame near its limit stays sampled", {steady(1200, 13ms, 5ms, 2500us)}, 'S', 1},
+        // The renderer slowed by something else on the machine: even sampled the frames crowd.
+        {"frames still crowded when sampled go coarse", {steady(600, 20ms, 12ms, 4ms, 6ms)}, 'C',
+         2},
+        {"coarse frames step back up one detail at a time once there is room",
+         {steady(600, 20ms, 12ms, 4ms, 6ms), steady(600, 6ms, 3ms, 4ms, 2ms)},
+         'P',
+         4},
+        // Sampled would crowd the frame again (12 + 4 ms of 16.7): it stays coarse.
+        {"coarse frames that would crowd sampled stay coarse",
+         {steady(1200, 20ms, 12ms, 4ms, 6ms)},
+         'C',
+         2},
     };
     for (const Case& c : cases) {
         const std::string details = run(c.stretches);
