@@ -1,7 +1,8 @@
-// The backgrounds drawn sampled (at a lower resolution, their shaders worked out at the corners of
-// a coarse grid) show what they show at every pixel: the game's own shaders, each phase of a
+// The backgrounds drawn sampled and coarse (at lower resolutions, their shaders worked out at the
+// corners of a grid) show what they show at every pixel: the game's own shaders, each phase of a
 // round, compared pixel by pixel.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -52,32 +53,38 @@ TEST(SampledBackgrounds, ShowWhatEveryPixelShows) {
     const struct {
         const char* phase;
         sf::Time roundTime;
-        double most; // mean difference per channel allowed, in levels
+        double most[2]; // mean difference per channel allowed, in levels: sampled, coarse
     } phases[] = {
-        {"the first background", sf::seconds(10.f), 1.0},
-        {"the second background", sf::seconds(50.f), 1.5},
+        {"the first background", sf::seconds(10.f), {1.0, 2.5}},
+        {"the second background", sf::seconds(50.f), {1.5, 4.0}},
         // The overlay's scan lines, 57 pixels apart, are the finest thing drawn: each lies
-        // across fewer than two cells.
-        {"the overlay over the second", sf::seconds(90.f), 3.0},
+        // across fewer than two cells, and across one coarse cell.
+        {"the overlay over the second", sf::seconds(90.f), {3.0, 4.0}},
+    };
+    using Detail = Backgrounds::Detail;
+    const auto draw = [&](Detail detail, sf::Time roundTime) {
+        backgrounds.setDetail(detail);
+        backgrounds.setUniforms(sf::seconds(123.f), sf::seconds(123.f), {1920, 1080});
+        canvas.clear(sf::Color::Black);
+        backgrounds.draw(canvas, roundTime);
+        canvas.display();
+        return canvas.getTexture().copyToImage();
     };
     for (const auto& p : phases) {
-        sf::Image drawn[2];
-        for (const Backgrounds::Detail detail :
-             {Backgrounds::Detail::EveryPixel, Backgrounds::Detail::Sampled}) {
-            backgrounds.setDetail(detail);
-            backgrounds.setUniforms(sf::seconds(123.f), sf::seconds(123.f), {1920, 1080});
-            canvas.clear(sf::Color::Black);
-            backgrounds.draw(canvas, p.roundTime);
-            canvas.display();
-            drawn[detail == Backgrounds::Detail::Sampled ? 1 : 0] =
-                canvas.getTexture().copyToImage();
+        const sf::Image everyPixel = draw(Detail::EveryPixel, p.roundTime);
+        for (const Detail detail : {Detail::Sampled, Detail::Coarse}) {
+            const char* name = detail == Detail::Sampled ? "sampled" : "coarse";
+            const sf::Image drawn = draw(detail, p.roundTime);
+            const Difference d = compare(everyPixel, drawn);
+            std::printf("%s, %s: %.2f levels off every pixel\n", p.phase, name, d.mean);
+            EXPECT_LE(d.mean, p.most[detail == Detail::Sampled ? 0 : 1])
+                << p.phase << ": " << name << ", its colours are off";
+            EXPECT_GT(d.mean, 0.0) << p.phase << ": " << name
+                                   << " drawn at every pixel, no sampled pass was built";
+            EXPECT_GT(d.spread, 3.0) << p.phase << ": " << name << ", it is one plain colour";
+            const sf::Color corner = drawn.getPixel(5, 5);
+            EXPECT_GT(corner.r + corner.g + corner.b, 0) << p.phase << ": " << name << ", black";
         }
-        const Difference d = compare(drawn[0], drawn[1]);
-        EXPECT_LE(d.mean, p.most) << p.phase << ": sampled, its colours are off";
-        EXPECT_GT(d.mean, 0.0) << p.phase << ": drawn at every pixel, no sampled pass was built";
-        EXPECT_GT(d.spread, 3.0) << p.phase << ": sampled, it is one plain colour";
-        const sf::Color corner = drawn[1].getPixel(5, 5);
-        EXPECT_GT(corner.r + corner.g + corner.b, 0) << p.phase << ": sampled, it is black";
     }
 }
 
