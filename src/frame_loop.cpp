@@ -156,7 +156,6 @@ void FrameLoop::present(const Screens& screens) {
                         framePacer.presentWork());
     if (drawingBudget.detail() != detail && screens.backgroundDetail)
         screens.backgroundDetail(drawingBudget.detail());
-    framePacer.setAtOnce(drawingBudget.sampled());
 }
 
 void FrameLoop::learnScreen(const std::function<void()>& drawBlack) {

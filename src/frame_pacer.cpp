@@ -133,7 +133,7 @@ void FramePacer::waitForFrameStart() {
     meantFor = planFrame(now);
     // Starting late is not worth a spin: a late wake-up counts in the frame's cost, so the
     // next frames start early enough to absorb it.
-    const TimePoint start = late.empty() || startsAtOnce() ? now : meantFor - lead();
+    const TimePoint start = late.empty() ? now : meantFor - lead();
     waitUntil(start, false);
     frameStart = std::max(start, now);
     inputStart = frameStart;
@@ -146,7 +146,7 @@ void FramePacer::waitForInput() {
     const TimePoint now = timing.now();
     lastEarly = now - frameStart;
     addCost(early, lastEarly);
-    const TimePoint start = late.empty() || startsAtOnce() ? now : meantFor - inputLead();
+    const TimePoint start = late.empty() ? now : meantFor - inputLead();
     waitUntil(start, false);
     inputStart = std::max(start, now);
     inputRead = true;

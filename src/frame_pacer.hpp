@@ -134,12 +134,6 @@ public:
     // How many frames were shown later than they were meant for.
     int missed() const { return missedCount; }
 
-    // For frames at their limit (the backgrounds stepped down): where presents wait, a frame
-    // starts, and reads its input, as soon as the last present has returned, so a frame made
-    // dearer for a moment still makes its refresh. The input is read sooner before the screen.
-    void setAtOnce(bool on) { atOnce = on; }
-    bool startsAtOnce() const { return atOnce && presents.waits(); }
-
     // Off, the waits return at once and nothing is measured.
     void setEnabled(bool on) { enabled = on; }
     bool isEnabled() const { return enabled; }
@@ -154,7 +148,6 @@ private:
     Timing timing;
     bool enabled = true;
     bool started = false;
-    bool atOnce = false;
     int interval = 0;
 
     WaitingPresents presents;

@@ -702,7 +702,7 @@ namespace {
 // work and 1 ms of the renderer's, the present 1.5 ms. Drawn one part after the other, even the
 // sampled frame (12.5 ms and its present's margins) misses the 13.3 ms refresh three frames in
 // four need; once the backgrounds are stepped down the loop hands the background over before it
-// reads the input, starts each frame as soon as the last present returns, and the frames fit.
+// reads the input, and the frames fit.
 TEST(FrameLoopRenderer, AFrameAtItsLimitDrawsItsBackgroundBesideTheInputPart) {
     FakeTime time;
     FakeScreen screen{75'000, Sync::Forced, time.now - 5'000'000ns};
@@ -759,19 +759,6 @@ TEST(FrameLoopRenderer, AFrameAtItsLimitDrawsItsBackgroundBesideTheInputPart) {
     play(10s);
     EXPECT_NEAR(static_cast<double>(shown.size()), 600, 6) << "frames in 10 s";
     EXPECT_EQ(flushes, static_cast<int>(shown.size())) << "one hand-over before each input part";
-
-    // A frame the machine makes dearer for a moment (its input part 6 ms longer, once in ten
-    // seconds) still makes its refresh: at their limit, frames start as soon as the last present
-    // returns, not as late as their recent cost allows.
-    int frame = 0;
-    screens.logic = [&](const std::vector<sf::Event>&) {
-        time.now += ++frame == 300 ? 9ms : 3ms;
-    };
-    const int missedBefore = loop.framePacer.missed();
-    play(10s);
-    EXPECT_GT(frame, 300);
-    EXPECT_EQ(loop.framePacer.missed(), missedBefore) << "frames that missed their refresh";
-    screens.logic = [&](const std::vector<sf::Event>&) { time.now += 3ms; };
 
     // With the backgrounds at every pixel again (room enough), the background is drawn before
     // the input is read, as ever.
