@@ -359,7 +359,11 @@ TEST_P(DamagedFile, GameReportsItAndGoesOn) {
         game->click(kStartButton.x, kStartButton.y);
         const Clock::time_point clicked = Clock::now();
         while (secondsSince(clicked) < 4.0) {
-            const sf::Image shot = game->screenshot();
+            sf::Image shot = game->screenshot();
+            // Under Wine a capture now and then catches the window blank while it is presented;
+            // the title has gone only if the next capture lacks it too.
+            if (regionStats(shot, kTitleRegion).brightShare <= 0.03)
+                shot = game->screenshot();
             ASSERT_GT(regionStats(shot, kTitleRegion).brightShare, 0.03)
                 << "the start screen's title went away";
             ASSERT_FALSE(targetShows(shot)) << "a round started";

@@ -470,14 +470,25 @@ TEST_P(OnADesktop, TheWholeFieldShowsScaledAndClicksLandWhereDrawn) {
         desktop->maximise(game.windowId());
     else
         game.resizeWindow(client.width * 4 / 5, param.screen.y - client.top);
+    // The window manager may size the window in steps (maximised, then held to the field's
+    // shape): the new size counts once it has stood for a quarter of a second.
+    sf::IntRect seen = client;
+    auto seenSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitUntil(
         [&] {
             const sf::IntRect now = game.windowArea();
-            return now.width != client.width || now.height != client.height;
+            const auto at = std::chrono::steady_clock::now();
+            if (now != seen) {
+                seen = now;
+                seenSince = at;
+            }
+            const bool resized = seen.width != client.width || seen.height != client.height;
+            return resized && at - seenSince >= std::chrono::milliseconds(250);
         },
         10.0))
-        << opened << ": the window kept its size";
-    client = game.windowArea();
+        << opened << ": the window kept its size, or never settled on one (last "
+        << areaName(seen) << ")";
+    client = seen;
     game.followWindow();
     scale = ViewScale(client.width / 1920.f, client.height / 1080.f);
     const std::string grown = "resized to " + areaName(client);
