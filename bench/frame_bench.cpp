@@ -223,6 +223,14 @@ int main(int argc, char** argv) {
         "reference: one full-window rectangle, trivial gradient shader",
         [] {},
         {{"rectangle", [&] { game.window().draw(referenceRect, sf::RenderStates(&reference)); }}}};
+    // The round's last stretch with the backgrounds drawn at a lower detail.
+    const auto lastStretchAt = [&](Backgrounds::Detail detail) {
+        return [&, detail] {
+            setScreen(Game::Screen::Playing, 90.f);
+            fillPlayingLoad();
+            backgrounds.setDetail(detail);
+        };
+    };
     const std::vector<Scene> scenes = {
         {"background 1 pass alone",
          [] {},
@@ -274,19 +282,9 @@ int main(int argc, char** argv) {
              fillPlayingLoad();
          },
          playingSteps},
-        {"playing, after 75 s, backgrounds sampled",
-         [&] {
-             setScreen(Game::Screen::Playing, 90.f);
-             fillPlayingLoad();
-             backgrounds.setDetail(Backgrounds::Detail::Sampled);
-         },
+        {"playing, after 75 s, backgrounds sampled", lastStretchAt(Backgrounds::Detail::Sampled),
          playingSteps},
-        {"playing, after 75 s, backgrounds coarse",
-         [&] {
-             setScreen(Game::Screen::Playing, 90.f);
-             fillPlayingLoad();
-             backgrounds.setDetail(Backgrounds::Detail::Coarse);
-         },
+        {"playing, after 75 s, backgrounds coarse", lastStretchAt(Backgrounds::Detail::Coarse),
          playingSteps},
         {"start screen, background sampled",
          [&] {

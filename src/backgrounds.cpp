@@ -57,10 +57,7 @@ BackgroundChoice chooseBackground(sf::Time roundTime, sf::Time lv2Time, sf::Time
     return {!(roundTime < lv2Time), roundTime > lv3Time};
 }
 
-Backgrounds::Backgrounds()
-    : lv1rect(kViewSize), lv2rect(kViewSize), lv3rect(kViewSize),
-      grids{sampledGrid(kViewSize.x, kViewSize.y, kMostColumns),
-            sampledGrid(kViewSize.x, kViewSize.y, kMostColumns / 2)} {}
+Backgrounds::Backgrounds() : lv1rect(kViewSize), lv2rect(kViewSize), lv3rect(kViewSize) {}
 
 int Backgrounds::sampledColumns(unsigned windowWidth, Detail detail) {
     const int tiles = static_cast<int>(windowWidth / kTilePixels);
@@ -152,11 +149,10 @@ void Backgrounds::drawPass(sf::RenderTarget& target, const sf::RectangleShape& r
         if (width != gridsWidth) {
             gridsWidth = width;
             for (const Detail each : {Detail::Sampled, Detail::Coarse})
-                grids[each == Detail::Coarse ? 1 : 0] =
-                    sampledGrid(kViewSize.x, kViewSize.y, sampledColumns(width, each));
+                gridFor(each) = sampledGrid(kViewSize.x, kViewSize.y, sampledColumns(width, each));
         }
-        const sf::VertexArray& grid = grids[detail == Detail::Coarse ? 1 : 0];
-        target.draw(grid, sf::RenderStates(blend, sf::Transform::Identity, nullptr, &sampled));
+        target.draw(gridFor(detail),
+                    sf::RenderStates(blend, sf::Transform::Identity, nullptr, &sampled));
     } else
         target.draw(rect, shaded(shader, blend));
 }

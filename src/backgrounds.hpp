@@ -86,7 +86,9 @@ private:
     sf::Shader sampledSecond;
     sf::Shader sampledOverlay;
     sf::Shader sampledOverlayPass;
-    // The grids of the sampled details, over the field, for a window this wide.
+    // The grids of the sampled details (the first sampled, the second coarse), over the field,
+    // for a window this wide; built when first drawn at a width.
+    sf::VertexArray& gridFor(Detail sampled) { return grids[sampled == Detail::Coarse ? 1 : 0]; }
     sf::VertexArray grids[2];
     unsigned gridsWidth = 0;
 };

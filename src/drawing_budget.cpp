@@ -63,8 +63,7 @@ void DrawingBudget::stepDown() {
     roomy = 0;
     now = began[level] = Duration::zero();
     framesHere = 0;
-    seen = crowdedCount = next = 0;
-    std::fill(std::begin(crowded), std::end(crowded), false);
+    forgetCrowding();
 }
 
 void DrawingBudget::stepUp() {
@@ -75,6 +74,11 @@ void DrawingBudget::stepUp() {
     // What this detail cost as it began stays: it is what the detail above compares with.
     now = Duration::zero();
     framesHere = kBeginning;
+    forgetCrowding();
+}
+
+// A new detail is judged by its own frames only.
+void DrawingBudget::forgetCrowding() {
     seen = crowdedCount = next = 0;
     std::fill(std::begin(crowded), std::end(crowded), false);
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     void noteCrowding(bool isCrowded);
+    void forgetCrowding();
     void stepDown();
     void stepUp();
 
