@@ -199,9 +199,12 @@ void FramePacer::shown() {
 void FramePacer::followWaitingPresent(TimePoint returned) {
     const int refreshesLate = presents.returnedFromWait(presentStart, meantFor, returned);
     if (refreshesLate < 0) {
-        // It did not wait: its work is told, and the frame keeps its place on the clock.
+        // It did not wait: its work is told, and the next frame is due a period after this one's
+        // place on the 60 Hz clock. With a swap interval the clock was left alone while presents
+        // were taken to wait; it picks up again at the slot nearest this present, so a brief
+        // belief that they waited costs no frame.
         freeWork.add(returned - presentStart);
-        rhythm.startAfter(meantFor);
+        rhythm.skipTo(std::max(presentStart, rhythm.due()) + rhythm.period() / 2);
         return;
     }
     if (refreshesLate > 0) {

@@ -29,6 +29,9 @@ int WaitingPresents::returnedFromWait(TimePoint presented, TimePoint meantFor, T
     const Duration off = returned - meantFor;
     const Duration clearly = std::max(kJitter, std::min(period / 4, (meantFor - presented) / 2));
     if (off < -clearly) {
+        // Its frame shows from then, and the refresh it was meant for counts as taken: the next
+        // frame is meant for the one after, not hurried into this one's place.
+        latest = meantFor;
         // Twice in a row clearly before its refresh: the presents no longer wait.
         if (returnedEarly)
             stopWaiting();

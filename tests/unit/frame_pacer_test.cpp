@@ -594,6 +594,40 @@ TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRun
     }
 }
 
+// A driver that forces sync off on a screen whose rate is a whole multiple of 60 Hz, with the
+// game's swap interval set: presents never wait, but the software renderer's copy to the screen
+// is slower now and then. Those slow presents start on the 60 Hz clock, so they return whole
+// refreshes apart and look, for a while, like presents that wait. Whatever the pacer believes in
+// that while, the frames keep 60 a second, each about a period after the one before.
+TEST(FramePacerScreen, SlowPresentsThatDoNotWaitNeverHurryTheFrames) {
+    struct Case {
+        long long millihertz;
+        int slowEvery; // every so many frames a present takes 2.5 ms longer
+    };
+    const Case cases[] = {{240'000, 4}, {240'000, 3}, {240'000, 7}, {120'000, 3}, {60'000, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.millihertz / 1000 << " Hz, sync forced off, every "
+                                          << c.slowEvery << " presents one slow");
+        const Cost cheap{4ms, 3ms, 1ms};
+        ScreenGame game(c.millihertz, Sync::Off, cheap.present);
+        ASSERT_GT(game.screen.interval, 0);
+        std::vector<ShownFrame> frames;
+        const TimePoint end = game.time.now + 10s;
+        for (int i = 0; game.time.now < end; ++i) {
+            Cost cost = cheap;
+            if (i % c.slowEvery == 0)
+                cost.present += 2500us;
+            frames.push_back(runFrameOn(game.screen, game.pacer, game.time, cost));
+        }
+        EXPECT_NEAR(static_cast<double>(frames.size()), 600, 1.5);
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            ASSERT_LE(std::chrono::abs(frames[i].presented - frames[i - 1].presented -
+                                       game.pacer.period()),
+                      game.pacer.period() / 4)
+                << "frame " << i << " presented far off a period after the one before";
+    }
+}
+
 // The system wakes a thread whose present waited a little after the refresh, by a different
 // amount each time: that is not lateness, and the presents still count as waiting.
 TEST(FramePacerScreen, APresentThatWakesLateAfterItsRefreshIsStillOnTime) {
