@@ -12,15 +12,15 @@ void average(DrawingBudget::Duration& running, DrawingBudget::Duration cost) {
 
 } // namespace
 
-void DrawingBudget::frame(Duration room, Duration background, Duration rest) {
+void DrawingBudget::frame(Duration room, Duration drawing, Duration rest) {
     if (room <= Duration::zero())
         return;
     ++waited;
-    average(now, background);
+    average(now, drawing);
     if (++framesHere <= kBeginning)
         began[level] = now;
     if (level + 1 < kDetails) {
-        noteCrowding(background + rest > room * kCrowded);
+        noteCrowding(drawing + rest > room * kCrowded);
         if (crowdedCount >= kCrowdedFrames) {
             stepDown();
             return;

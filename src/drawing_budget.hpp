@@ -8,9 +8,10 @@
 // time, the backgrounds step down a detail: first sampled on a grid of cells about the software
 // renderer's tile, then, if the frames are still crowded, on cells twice as large. They step back
 // up a detail once the frames would leave a quarter of their time for a whole second there, the
-// cost of the detail above told from the cost now as the two compared at the step down. A step
-// back up that soon proves wrong makes the next wait twice as long (up to a minute), so the
-// drawing does not flicker between two details.
+// drawing at the detail above told from the drawing now as the two compared at the step down
+// (what changes between them is the machine's pace, or the scene). A step back up that soon
+// proves wrong makes the next wait twice as long (up to a minute), so the drawing does not
+// flicker between two details.
 class DrawingBudget {
 public:
     using Duration = std::chrono::nanoseconds;
@@ -27,11 +28,10 @@ public:
     static constexpr std::size_t kLongestWait = 3600;
     static constexpr std::size_t kSoonWrong = 180; // a step up stepped down within it was wrong
 
-    // A frame drawn: the time it had, what its background cost and what the rest of it cost (its
-    // present's own work included).
-    void frame(Duration room, Duration background, Duration rest);
-    // The window's size changed: what the background cost at the finer details is no longer
-    // known.
+    // A frame drawn: the time it had, what its drawing cost (the part the detail changes) and
+    // what the rest of it cost (its present's own work).
+    void frame(Duration room, Duration drawing, Duration rest);
+    // The window's size changed: what the drawing cost at the finer details is no longer known.
     void forgetCosts();
     Detail detail() const { return static_cast<Detail>(level); }
     bool sampled() const { return level > 0; }
@@ -48,7 +48,7 @@ private:
     std::size_t seen = 0;
     std::size_t crowdedCount = 0;
     std::size_t next = 0;
-    // The background at each detail as it cost when left for the one below, at each as it began
+    // The drawing at each detail as it cost when left for the one below, at each as it began
     // after such a step, and at this one now; each a running average, zero while unknown.
     static constexpr std::size_t kBeginning = 16; // frames of a detail that tell its beginning
     Duration leftAt[kDetails] = {};

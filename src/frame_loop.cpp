@@ -32,6 +32,10 @@ FrameLoop::FrameLoop(sf::RenderWindow& real) : FrameLoop(Window{}, FramePacer::r
         if (real.setActive(true))
             glFinish();
     };
+    window.flushDrawing = [&real] {
+        if (real.setActive(true))
+            glFlush();
+    };
 }
 
 FrameLoop::FrameLoop(Window window, FramePacer::Timing timing)
@@ -61,8 +65,15 @@ void FrameLoop::runFrame(const Screens& screens) {
     framePacer.waitForFrameStart();
     roundPause.checkpoint();
     screens.drawBackground();
-    if (framePacer.isEnabled())
-        finishDrawing();
+    if (framePacer.isEnabled()) {
+        // A frame with room draws its background before the input is read. Once the backgrounds
+        // are stepped down the frame is at its limit: the renderer draws the background on its
+        // own threads while this one reads the input and sets out the rest.
+        if (drawingBudget.sampled() && window.flushDrawing)
+            window.flushDrawing();
+        else
+            finishDrawing();
+    }
     framePacer.waitForInput();
     pollEvents();
     if (followEvents(screens, true) == RoundPause::Change::Paused) {
@@ -137,10 +148,12 @@ void FrameLoop::present(const Screens& screens) {
     // at the refresh that shows the frame.
     finishDrawing();
     framePacer.shown();
-    // The background is what the frame draws before its input.
+    // The frame's whole drawing: once the backgrounds are stepped down its background is drawn
+    // beside the rest, so the two are only known together.
     const DrawingBudget::Detail detail = drawingBudget.detail();
-    drawingBudget.frame(framePacer.room(), framePacer.lastBeforeInput(),
-                        framePacer.lastAfterInput() + framePacer.presentWork());
+    drawingBudget.frame(framePacer.room(),
+                        framePacer.lastBeforeInput() + framePacer.lastAfterInput(),
+                        framePacer.presentWork());
     if (drawingBudget.detail() != detail && screens.backgroundDetail)
         screens.backgroundDetail(drawingBudget.detail());
 }

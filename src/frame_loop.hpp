@@ -50,6 +50,8 @@ public:
         std::function<WindowVisibility::State()> visibility;
         std::function<void()> present;       // shows the frame drawn, as the window's swap does
         std::function<void()> finishDrawing; // returns once everything drawn is in the frame
+        // Hands what is drawn so far to the renderer and returns at once; left empty, nothing.
+        std::function<void()> flushDrawing;
         // The screen the window is on: its refresh rate, the swap interval set for it (false
         // where the system would not), and whether the window went to another monitor or its
         // monitor changed its mode since the last question. Left empty, the screen never changes.

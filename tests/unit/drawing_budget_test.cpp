@@ -15,8 +15,9 @@ using Duration = DrawingBudget::Duration;
 
 constexpr Duration kRoom = 16'667us; // a 60 Hz frame
 
-// A stretch of frames: how many, and what each costs (the background at every pixel, sampled,
-// and on the coarse grid; the rest), by the frame's number within the stretch.
+// A stretch of frames: how many, and what each costs (its drawing with the backgrounds at every
+// pixel, sampled, and on the coarse grid; the rest, which the detail does not change), by the
+// frame's number within the stretch.
 struct Stretch {
     int frames;
     std::function<Duration(int)> everyPixel, sampled, rest;
@@ -29,7 +30,7 @@ Stretch steady(int frames, Duration everyPixel, Duration sampled, Duration rest,
             [=](int) { return rest; }, [=](int) { return coarse; }};
 }
 
-Duration background(const Stretch& s, DrawingBudget::Detail detail, int i) {
+Duration drawing(const Stretch& s, DrawingBudget::Detail detail, int i) {
     switch (detail) {
     case DrawingBudget::Detail::EveryPixel:
         return s.everyPixel(i);
@@ -48,7 +49,7 @@ std::string run(const std::vector<Stretch>& stretches) {
     std::string details;
     for (const Stretch& s : stretches) {
         for (int i = 0; i < s.frames; ++i) {
-            budget.frame(kRoom, background(s, budget.detail(), i), s.rest(i));
+            budget.frame(kRoom, drawing(s, budget.detail(), i), s.rest(i));
             details += "PSC"[static_cast<int>(budget.detail())];
         }
     }
@@ -63,8 +64,8 @@ int steps(const std::string& details) {
 }
 
 TEST(DrawingBudget, ACostHistoryAndTheDetailItLeavesTheBackgroundsAt) {
-    // A late-round frame at 2560 x 1440 on a software renderer: 17 ms of background at every
-    // pixel, 7 ms sampled, 8 ms for the rest.
+    // A late-round frame at 2560 x 1440 on a software renderer: 17 ms of drawing with the
+    // backgrounds at every pixel, 7 ms sampled, 8 ms for the rest.
     const Stretch dear = steady(600, 17ms, 7ms, 8ms);
     const Stretch cheap = steady(600, 6ms, 3ms, 4ms);
     struct Case {
@@ -123,7 +124,7 @@ TEST(DrawingBudget, ACostHistoryAndTheDetailItLeavesTheBackgroundsAt) {
     EXPECT_GE(up, 600 + DrawingBudget::kRoomyFrames - 1);
 }
 
-// A window resized again and again (its background's cost at every pixel no longer known, so
+// A window resized again and again (its drawing's cost at every pixel no longer known, so
 // measured again by trying) while every pixel never fits: each step up that proves wrong makes
 // the next wait twice as long, so a minute brings a handful of steps, not one every two seconds.
 TEST(DrawingBudget, AStepUpThatProvesWrongWaitsLongerBeforeTheNext) {

@@ -726,3 +726,82 @@ TEST(FramePacerScreen, TheLoopFollowsTheWindowToAnotherMonitor) {
 }
 
 } // namespace
+
+namespace {
+
+// The game's loop on a renderer that draws on threads of its own, as a software renderer does:
+// what is handed to it (a flush) is drawn beside the loop's own thread, and a finish waits for
+// it. A 2560 x 1440 last stretch on a 75 Hz screen with sync forced on: the background costs the
+// renderer 16 ms at every pixel and 8 ms sampled or coarse, the input part 3 ms of the loop's own
+// work and 1 ms of the renderer's, the present 1.5 ms. Drawn one part after the other, even the
+// sampled frame (12.5 ms and its present's margins) misses the 13.3 ms refresh three frames in
+// four need; once the backgrounds are stepped down the loop hands the background over before it
+// reads the input, and the frames fit.
+TEST(FrameLoopRenderer, AFrameAtItsLimitDrawsItsBackgroundBesideTheInputPart) {
+    FakeTime time;
+    FakeScreen screen{75'000, Sync::Forced, time.now - 5'000'000ns};
+    Duration background = 16ms;
+    TimePoint rendererFree = time.now; // when the renderer has drawn all it was handed
+    Duration pending{0};                // drawn, not yet handed over
+    int flushes = 0;
+    const auto handOver = [&] {
+        rendererFree = std::max(rendererFree, time.now) + pending;
+        pending = Duration::zero();
+    };
+    const auto finish = [&] {
+        handOver();
+        time.now = std::max(time.now, rendererFree);
+    };
+    std::vector<long long> shown;
+    FrameLoop::Window window;
+    window.poll = [](std::vector<sf::Event>&) {};
+    window.visibility = [] { return WindowVisibility::State{}; };
+    window.present = [&] { shown.push_back(screen.present(time, 1500us)); };
+    window.finishDrawing = finish;
+    window.flushDrawing = [&] {
+        ++flushes;
+        handOver();
+    };
+    window.refreshHz = [&] { return screen.millihertz / 1000.0; };
+    window.setSwapInterval = [&](int interval) {
+        screen.interval = interval;
+        return true;
+    };
+    FrameLoop loop(window, time.timing());
+    FrameLoop::Screens screens;
+    screens.playing = [] { return true; };
+    screens.drawBackground = [&] { pending += background; };
+    screens.logic = [&](const std::vector<sf::Event>&) { time.now += 3ms; };
+    screens.draw = [&](bool) { pending += 1ms; };
+    screens.followPause = [](RoundPause::Change) {};
+    screens.backgroundDetail = [&](DrawingBudget::Detail detail) {
+        background = detail == DrawingBudget::Detail::EveryPixel ? 16ms : 8ms;
+    };
+    loop.followScreen();
+    loop.learnScreen([] {});
+    ASSERT_TRUE(loop.framePacer.presentsWait());
+
+    const auto play = [&](Duration seconds) {
+        shown.clear();
+        flushes = 0;
+        const TimePoint end = time.now + seconds;
+        while (time.now < end)
+            loop.runFrame(screens);
+    };
+    play(1s);
+    ASSERT_TRUE(loop.drawingBudget.sampled()) << "every pixel crowds these frames";
+    play(10s);
+    EXPECT_NEAR(static_cast<double>(shown.size()), 600, 6) << "frames in 10 s";
+    EXPECT_EQ(flushes, static_cast<int>(shown.size())) << "one hand-over before each input part";
+
+    // With the backgrounds at every pixel again (room enough), the background is drawn before
+    // the input is read, as ever.
+    loop.drawingBudget = DrawingBudget{};
+    screens.backgroundDetail(DrawingBudget::Detail::EveryPixel);
+    background = 2ms;
+    play(1s);
+    EXPECT_FALSE(loop.drawingBudget.sampled());
+    EXPECT_EQ(flushes, 0);
+}
+
+} // namespace
