@@ -131,9 +131,12 @@ void FramePacer::waitForFrameStart() {
         rhythm.startAfter(now + std::min(lead(), rhythm.period()) - rhythm.period());
     }
     meantFor = planFrame(now);
-    // Starting late is not worth a spin: a late wake-up counts in the frame's cost, so the
-    // next frames start early enough to absorb it.
-    const TimePoint start = late.empty() ? now : meantFor - lead();
+    // Where presents wait, the thread has nothing else to do until the input is due: the part
+    // before it starts at once, so a background the machine makes dearer for a moment still
+    // leaves the input its time. Elsewhere, and before anything is known of the costs, it starts
+    // as late as its recent cost allows. Starting late is not worth a spin: a late wake-up counts
+    // in the frame's cost, so the next frames start early enough to absorb it.
+    const TimePoint start = late.empty() || presents.waits() ? now : meantFor - lead();
     waitUntil(start, false);
     frameStart = std::max(start, now);
     inputStart = frameStart;

@@ -10,8 +10,11 @@
 // Keeps the frames at 60 a second, with the screen where it can be.
 //
 // A frame has two parts: first what needs no input (the background), then the input and all that
-// follows from it; then it is presented. Each part starts as late as the recent cost of what
+// follows from it; then it is presented. The input is read as late as the recent cost of what
 // follows it allows before the moment the frame is meant for, so a click reaches the screen soon.
+// Where presents wait, the part before it starts as soon as the last present has returned, so a
+// background made dearer for a moment still leaves the input its time; elsewhere it too starts as
+// late as its recent cost allows.
 //
 // Where presents wait for the screen's refresh, each frame is meant for a refresh:
 // - with a swap interval (a screen of a whole multiple of 60 Hz) the screen paces the frames:
@@ -92,8 +95,8 @@ public:
     // comes. For a frame that may be shown more than once, before the first frame.
     void learnScreen(const std::function<void()>& present);
 
-    // Waits until the next frame should begin: the moment it is meant for less the recent cost
-    // of both parts and of the present.
+    // Waits until the next frame should begin: at once where presents wait, elsewhere the moment
+    // it is meant for less the recent cost of both parts and of the present.
     void waitForFrameStart();
     // Call when the part before the input is done: waits until the input should be read. A frame
     // that skips this call is all one part.

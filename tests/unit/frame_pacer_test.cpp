@@ -483,6 +483,33 @@ TEST(FramePacerScreen, TheInputIsReadAsLateAsTheRestOfTheFrameAllows) {
     }
 }
 
+// Where presents wait, a background the machine makes dearer for a moment (twice as dear, once a
+// second) still makes its refresh: the frame started as soon as the last present returned, so the
+// input is still read on time. The input is read no sooner for it.
+TEST(FramePacerScreen, ABackgroundDearerForAMomentStillMakesItsRefresh) {
+    const Cost cost{3ms, 3ms, 1ms};
+    for (const ScreenCase& c : everyScreen()) {
+        ScreenGame probe(c.millihertz, c.sync, cost.present);
+        if (!probe.screen.waits())
+            continue;
+        SCOPED_TRACE(::testing::Message() << c);
+        ScreenGame game(c.millihertz, c.sync, cost.present);
+        game.play(2s, cost);
+        const int missedBefore = game.pacer.missed();
+        Duration readAhead{0}; // the most any frame read its input before the end of its present
+        for (int i = 0; i < 600; ++i) {
+            Cost now = cost;
+            if (i % 60 == 30)
+                now.early *= 2;
+            const ShownFrame frame = runFrameOn(game.screen, game.pacer, game.time, now);
+            readAhead = std::max(readAhead, frame.returned - frame.input);
+        }
+        EXPECT_EQ(game.pacer.missed(), missedBefore) << "frames that missed their refresh";
+        EXPECT_LE(readAhead, cost.late + FramePacer::kFirstPresentAllowance +
+                                 FramePacer::kLeadMargin + game.screen.refresh() / 8 + kSpinStep);
+    }
+}
+
 // Frames that cost more than their share of refreshes: each shows from the first refresh it could
 // make had it started as soon as the last present returned (now and then one misses it as the
 // pacer tries a little less for the present's own work; never two in a row), and the rhythm
