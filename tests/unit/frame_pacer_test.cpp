@@ -489,11 +489,10 @@ TEST(FramePacerScreen, TheInputIsReadAsLateAsTheRestOfTheFrameAllows) {
 TEST(FramePacerScreen, ABackgroundDearerForAMomentStillMakesItsRefresh) {
     const Cost cost{3ms, 3ms, 1ms};
     for (const ScreenCase& c : everyScreen()) {
-        ScreenGame probe(c.millihertz, c.sync, cost.present);
-        if (!probe.screen.waits())
+        ScreenGame game(c.millihertz, c.sync, cost.present);
+        if (!game.screen.waits())
             continue;
         SCOPED_TRACE(::testing::Message() << c);
-        ScreenGame game(c.millihertz, c.sync, cost.present);
         game.play(2s, cost);
         const int missedBefore = game.pacer.missed();
         Duration readAhead{0}; // the most any frame read its input before the end of its present
