@@ -48,7 +48,13 @@ void FramePacer::setScreen(double refreshHz, int swapInterval) {
     presents.setRefresh(plausible ? refresh : Duration::zero());
     interval = plausible ? std::max(swapInterval, 0) : 0;
     rhythm.setFramesPerSecond(interval > 0 ? refreshHz / interval : kFramesPerSecond);
+    resetAllowance();
+}
+
+void FramePacer::resetAllowance() {
     allowance = kFirstPresentAllowance;
+    beforeLoneMiss = Duration::zero();
+    sinceMiss = 0; // the first misses tell what a present needs: none of them is lone
 }
 
 void FramePacer::learnScreen(const std::function<void()>& present) {
@@ -217,10 +223,17 @@ void FramePacer::followWaitingPresent(TimePoint returned) {
         const Duration given = meantFor - presentStart;
         const Duration most =
             interval > 0 ? presents.refresh() * interval / 2 : presents.refresh() - kPresentGuard;
-        if (given >= allowance)
+        if (given >= allowance) {
+            beforeLoneMiss = sinceMiss >= kLoneMiss ? allowance : Duration::zero();
             allowance = std::min(most, given + given / 4);
+            sinceMiss = 0;
+        }
     } else {
-        allowance = std::max(kLeastPresentAllowance, allowance - allowance / 4096);
+        sinceMiss = std::min(sinceMiss + 1, kLoneMiss);
+        if (allowance > beforeLoneMiss && beforeLoneMiss > Duration::zero())
+            allowance = std::max(beforeLoneMiss, allowance - allowance / 256);
+        else
+            allowance = std::max(kLeastPresentAllowance, allowance - allowance / 4096);
     }
     if (interval == 0)
         rhythm.next();
@@ -234,7 +247,7 @@ void FramePacer::followFreePresent(TimePoint returned) {
         // A long present may have waited for a refresh; the rhythm keeps its time.
         presents.returnedFree(returned, delay > kLateTolerance);
         if (presents.waits())
-            allowance = kFirstPresentAllowance;
+            resetAllowance();
         return;
     }
     // A present that took much longer than the recent quickest reached the screen late; the

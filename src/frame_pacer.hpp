@@ -64,9 +64,12 @@ public:
     static constexpr Duration kPresentGuard = std::chrono::microseconds(300);
     // What a waiting present's own work is taken to need before anything is known of it; a
     // present that misses its refresh though it was given that much raises it (by a quarter more
-    // than it had), and it falls back by a 4096th at each frame that makes its refresh, so what a
-    // passing hitch asked for is given up again within minutes.
+    // than it had), and it falls back by a 4096th at each frame that makes its refresh. A miss
+    // with none other in the frames before it was a hitch of the machine, not a present grown
+    // dearer: what it asked for falls back to what was given before by a 256th a frame, within
+    // seconds; a second miss soon after keeps it.
     static constexpr Duration kFirstPresentAllowance = std::chrono::microseconds(2000);
+    static constexpr int kLoneMiss = 600; // frames without a miss before one that is lone
     static constexpr Duration kLeastPresentAllowance = std::chrono::microseconds(250);
     // The refreshes the pacer believes in: screens of 24 to 500 Hz; other rates count as unknown.
     static constexpr Duration kShortestRefresh = std::chrono::microseconds(2000);
@@ -147,6 +150,7 @@ private:
     TimePoint planFrame(TimePoint now);
     void followWaitingPresent(TimePoint returned);
     void followFreePresent(TimePoint returned);
+    void resetAllowance();
 
     Timing timing;
     bool enabled = true;
@@ -159,6 +163,8 @@ private:
     CostHistory late;                            // from the input to the finished drawing
     CostHistory freeWork;                        // presents that did not wait: their own work
     Duration allowance = kFirstPresentAllowance; // for a waiting present's own work
+    Duration beforeLoneMiss{0}; // the allowance a lone miss raised, given back soon
+    int sinceMiss = 0;          // frames since a present last missed what it was given
     int missedCount = 0;
     Duration lastEarly{0};
     Duration lastLate{0};

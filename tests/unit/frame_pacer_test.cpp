@@ -575,6 +575,31 @@ TEST(FramePacerScreen, APresentThatOutgrowsWhatItWasGivenCostsThatFrameOnly) {
     }
 }
 
+// One present held up by the machine, among presents as quick as ever: it costs its own frame,
+// and what it made the pacer give a present is given back within seconds, not held for minutes
+// (each frame meanwhile reads its input that much sooner than it needs to).
+TEST(FramePacerScreen, APresentHeldUpOnceGivesBackWhatItAskedForWithinSeconds) {
+    const ScreenCase cases[] = {{60'000, Sync::ByGame},
+                                {120'000, Sync::ByGame},
+                                {59'940, Sync::Forced},
+                                {144'000, Sync::Forced},
+                                {75'000, Sync::Forced}};
+    const Cost usual{3ms, 2ms, 500us};
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c);
+        ScreenGame game(c.millihertz, c.sync, usual.present);
+        game.play(12s, usual);
+        const Duration before = game.pacer.presentAllowance();
+        const int missedBefore = game.pacer.missed();
+        runFrameOn(game.screen, game.pacer, game.time, {usual.early, usual.late, 9ms});
+        ASSERT_EQ(game.pacer.missed(), missedBefore + 1) << "the held present made its refresh";
+        ASSERT_GT(game.pacer.presentAllowance(), before) << "the test tests nothing";
+        game.play(3s, usual);
+        EXPECT_LE(game.pacer.presentAllowance(), before);
+        EXPECT_EQ(game.pacer.missed(), missedBefore + 1);
+    }
+}
+
 // A driver may start or stop forcing sync while the game runs (a setting changed, the window moved
 // to another screen): the pacer follows from when the presents return, losing no frame.
 TEST(FramePacerScreen, FollowsADriverThatStartsOrStopsForcingSyncWhileTheGameRuns) {
