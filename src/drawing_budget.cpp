@@ -21,7 +21,8 @@ void DrawingBudget::frame(Duration room, Duration drawing, Duration rest) {
         began[level] = now;
     if (level + 1 < kDetails) {
         noteCrowding(drawing + rest > room * kCrowded);
-        if (crowdedCount >= kCrowdedFrames) {
+        overrun = drawing + rest > room ? overrun + 1 : 0;
+        if (crowdedCount >= kCrowdedFrames || overrun >= kOverrunFrames) {
             stepDown();
             return;
         }
@@ -79,6 +80,6 @@ void DrawingBudget::stepUp() {
 
 // A new detail is judged by its own frames only.
 void DrawingBudget::forgetCrowding() {
-    seen = crowdedCount = next = 0;
+    seen = crowdedCount = next = overrun = 0;
     std::fill(std::begin(crowded), std::end(crowded), false);
 }

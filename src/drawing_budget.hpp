@@ -5,7 +5,8 @@
 
 // How finely a frame has room to draw the backgrounds, from what the recent frames cost against
 // the time each had. Where most frames of the last half second left less than a tenth of their
-// time, the backgrounds step down a detail: first sampled on a grid of cells about the software
+// time, or the last few in a row took more than all of it (a dearer background has begun, and
+// each of them is shown a refresh late), the backgrounds step down a detail: first sampled on a grid of cells about the software
 // renderer's tile, then, if the frames are still crowded, on cells twice as large. They step back
 // up a detail once the frames would leave a quarter of their time for a whole second there, the
 // drawing at the detail above told from the drawing now as the two compared at the step down
@@ -22,6 +23,7 @@ public:
     static constexpr std::size_t kCrowdedWindow = 30; // frames looked at before stepping down
     static constexpr std::size_t kCrowdedFrames = 20; // of them, crowded ones that step down
     static constexpr double kCrowded = 0.9;           // of its time a crowded frame takes
+    static constexpr std::size_t kOverrunFrames = 5;  // frames in a row over their time: step down
     static constexpr std::size_t kRoomyFrames = 60;   // frames in a row that step back up
     static constexpr double kRoomy = 0.75;            // of its time a roomy frame would take
     static constexpr std::size_t kFirstWait = 120;    // frames at least between a step down and up
@@ -48,6 +50,7 @@ private:
     std::size_t seen = 0;
     std::size_t crowdedCount = 0;
     std::size_t next = 0;
+    std::size_t overrun = 0; // frames in a row that took more than their time
     // The drawing at each detail as it cost when left for the one below, at each as it began
     // after such a step, and at this one now; each a running average, zero while unknown.
     static constexpr std::size_t kBeginning = 16; // frames of a detail that tell its beginning

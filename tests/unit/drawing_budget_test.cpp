@@ -85,6 +85,12 @@ TEST(DrawingBudget, ACostHistoryAndTheDetailItLeavesTheBackgroundsAt) {
            [](int) { return 4ms; }}},
          'P',
          0},
+        // The machine held up for a moment: four frames in a row over their time, then room.
+        {"a few frames in a row over their time now and then are not a lack of room",
+         {{600, [](int i) { return i % 60 < 4 ? 14ms : 6ms; }, [](int) { return 3ms; },
+           [](int) { return 4ms; }}},
+         'P',
+         0},
         {"sampled frames that would have room at every pixel step back up", {dear, cheap}, 'P', 2},
         {"a background at every pixel that would crowd the frame stays sampled", {dear}, 'S', 1},
         // At every pixel the frame takes 93 % of its time, more than the tenth kept free; sampled,
@@ -110,10 +116,16 @@ TEST(DrawingBudget, ACostHistoryAndTheDetailItLeavesTheBackgroundsAt) {
         EXPECT_LE(steps(details), c.mostSteps) << c.what << ": " << details;
     }
 
-    // Into sampling after at most 30 frames of no room, and only after 20 of them.
-    const std::string into = run({cheap, steady(30, 17ms, 7ms, 8ms)});
+    // Into sampling after at most 30 frames that leave less than a tenth of their time, and only
+    // after 20 of them.
+    const std::string into = run({cheap, steady(30, 13ms, 5ms, 2500us)});
     EXPECT_EQ(into.substr(600, 19), std::string(19, 'P'));
     EXPECT_EQ(into.back(), 'S');
+    // A dearer background begins (the last stretch's overlay) and every frame takes more than its
+    // time, each shown a refresh late: sampled after five of them, not twenty.
+    const std::string over = run({cheap, steady(30, 17ms, 7ms, 8ms)});
+    EXPECT_EQ(over.substr(600, 4), std::string(4, 'P'));
+    EXPECT_EQ(over[604], 'S');
     // Back up no sooner than two seconds after stepping down, and once there has been room for
     // a second.
     const std::string back = run({dear, cheap});
