@@ -6,13 +6,13 @@
 // How finely a frame has room to draw the backgrounds, from what the recent frames cost against
 // the time each had. Where most frames of the last half second left less than a tenth of their
 // time, or the last few in a row took more than all of it (a dearer background has begun, and
-// each of them is shown a refresh late), the backgrounds step down a detail: first sampled on a grid of cells about the software
-// renderer's tile, then, if the frames are still crowded, on cells twice as large. They step back
-// up a detail once the frames would leave a quarter of their time for a whole second there, the
-// drawing at the detail above told from the drawing now as the two compared at the step down
-// (what changes between them is the machine's pace, or the scene). A step back up that soon
-// proves wrong makes the next wait twice as long (up to a minute), so the drawing does not
-// flicker between two details.
+// each of them is shown a refresh late), the backgrounds step down a detail: first sampled on a
+// grid of cells about the software renderer's tile, then, if the frames are still crowded, on
+// cells twice as large. They step back up a detail once the frames would leave a quarter of their
+// time for a whole second there, the drawing at the detail above told from the drawing now as the
+// two compared at the step down (what changes between them is the machine's pace, or the scene).
+// A step back up that soon proves wrong makes the next wait twice as long (up to a minute), so the
+// drawing does not flicker between two details.
 class DrawingBudget {
 public:
     using Duration = std::chrono::nanoseconds;

@@ -69,8 +69,8 @@ public:
     // dearer: what it asked for falls back to what was given before by a 256th a frame, within
     // seconds; a second miss soon after keeps it.
     static constexpr Duration kFirstPresentAllowance = std::chrono::microseconds(2000);
-    static constexpr int kLoneMiss = 600; // frames without a miss before one that is lone
     static constexpr Duration kLeastPresentAllowance = std::chrono::microseconds(250);
+    static constexpr int kLoneMiss = 600; // frames without a miss before one that is lone
     // The refreshes the pacer believes in: screens of 24 to 500 Hz; other rates count as unknown.
     static constexpr Duration kShortestRefresh = std::chrono::microseconds(2000);
     static constexpr Duration kLongestRefresh = std::chrono::microseconds(41'667);
