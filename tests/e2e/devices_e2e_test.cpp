@@ -43,6 +43,22 @@ sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int
     return {static_cast<float>(sumX / count), static_cast<float>(sumY / count)};
 }
 
+// Share of a slot's middle whose colour moved far between two looks: a target came or left.
+// The backgrounds drift too slowly to move it between looks; where their bright band crosses a
+// slot it can pass for an ally, and this still tells a target from it.
+double slotChange(const sf::Image& before, const sf::Image& after, int slot, ViewScale scale) {
+    const sf::Vector2i centre = scale.toWindow(slotCentre(slot));
+    const int halfX = static_cast<int>(20 * scale.x), halfY = static_cast<int>(20 * scale.y);
+    int moved = 0, total = 0;
+    for (int y = centre.y - halfY; y < centre.y + halfY; ++y)
+        for (int x = centre.x - halfX; x < centre.x + halfX; ++x) {
+            const sf::Color a = before.getPixel(x, y), b = after.getPixel(x, y);
+            moved += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 120 ? 1 : 0;
+            ++total;
+        }
+    return static_cast<double>(moved) / total;
+}
+
 struct Screen {
     sf::Vector2u screen;   // the X screen, with no window manager
     sf::Vector2u resizeTo; // the window is resized to this once open; (0, 0) leaves it as it opened
@@ -114,18 +130,23 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
         << "crosshair at " << crosshair.x << ", " << crosshair.y << " for a pointer at "
         << pointer.x << ", " << pointer.y;
 
-    // Slot after slot: each target is clicked while fresh (absent from the previous look), and the
-    // click has landed when the score on the HUD changes as the target leaves. One that ran out
-    // of time as the click came does not count; the slot gets another target later.
+    // Slot after slot: each target is clicked while fresh (absent from the previous look, or the
+    // slot changed since it), and the click has landed when the score on the HUD changes as the
+    // target leaves. One that ran out of time as the click came does not count; the slot gets
+    // another target later. Of the fresh targets, one on a slot not yet hit goes first, so no
+    // slot waits on the draw of the others.
     const sf::Vector2i parking = window.toWindow(screen::kParking);
     game.moveMouse(parking.x, parking.y);
     const sf::IntRect score = window.toWindow(kScoreRegion);
     bool hitOn[kSlotCount] = {};
     bool seenBefore[kSlotCount] = {};
+    sf::Image previous = shot();
     int clicks = 0, landed = 0, slotsHit = 0;
     const bool allHit = waitUntil(
         [&] {
             const sf::Image now = shot();
+            const sf::Image before = previous;
+            previous = now;
             if (regionStats(now, window.toWindow(kGameOverRegion)).brightShare > 0.03) {
                 // Enemies that ran out of time as they were clicked cost the round; play on.
                 const sf::Vector2i restart = window.toWindow(screen::kRestartButton);
@@ -136,7 +157,9 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             int fresh = -1;
             for (int slot = 0; slot < kSlotCount; ++slot) {
                 const bool seen = targetAt(now, slot, window) != TargetKind::Empty;
-                if (seen && !seenBefore[slot] && fresh < 0)
+                const bool came =
+                    seen && (!seenBefore[slot] || slotChange(before, now, slot, window) > 0.3);
+                if (came && (fresh < 0 || (hitOn[fresh] && !hitOn[slot])))
                     fresh = slot;
                 seenBefore[slot] = seen;
             }
@@ -147,11 +170,14 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             game.click(target.x, target.y);
             game.moveMouse(parking.x, parking.y);
             ++clicks;
-            // The frame that takes the hit shows both the new score and the empty slot.
+            // The frame that takes the hit shows both the new score and the target gone. The same
+            // score reads the same to the pixel; a hundred more or less at 1360 x 765 reads as a
+            // change of 0.07 and up.
             const auto hitShows = [&] {
-                const sf::Image after = shot();
-                return maskDifference(scoreBefore, textMask(after, score)) > 0.2 &&
-                       targetAt(after, fresh, window) == TargetKind::Empty;
+                previous = shot();
+                return maskDifference(scoreBefore, textMask(previous, score)) > 0.02 &&
+                       (targetAt(previous, fresh, window) == TargetKind::Empty ||
+                        slotChange(now, previous, fresh, window) > 0.3);
             };
             if (waitUntil(hitShows, 2.0)) {
                 ++landed;

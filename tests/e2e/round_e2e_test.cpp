@@ -171,6 +171,34 @@ protected:
     enum class Return { FocusThenAClickLater, FocusWithAClick };
     void awayAndBack(Return back);
 
+    // Ten seconds passed with no fresh target: the round was lost, or it waits for the player
+    // (a window can lose the focus for a moment on a busy desktop). Does what the player would,
+    // the restart button or a click that resumes, and says which; with neither on screen, keeps
+    // a picture of what showed, for the failure.
+    enum class NoTarget { Restarted, Resumed, Neither };
+    NoTarget playOnWithNoTarget() {
+        sf::Image shot;
+        const auto waits = [&] {
+            shot = game->screenshot();
+            return gameOverShows(shot) || pausedShows(shot);
+        };
+        if (!waitUntil(waits, 2.0)) {
+            save(shot, "no-target.png");
+            return NoTarget::Neither;
+        }
+        if (gameOverShows(shot)) {
+            game->click(kRestartButton.x, kRestartButton.y);
+            game->moveMouse(kParking.x, kParking.y);
+            return NoTarget::Restarted;
+        }
+        std::printf("the round waited for the player; a click resumes it\n");
+        game->click(kParking.x, kParking.y);
+        return NoTarget::Resumed;
+    }
+    static constexpr const char* kNoTarget =
+        "no target came for 10 s, and neither a lost round nor a paused one shows "
+        "(screenshots/no-target.png)";
+
     // A picture for the README, named for the platform.
     void save(const sf::Image& shot, const std::string& name) {
         saveShot(shot, platform == Platform::Windows ? "windows-" + name : name);
@@ -513,9 +541,7 @@ TEST_P(Round, AnAllyHitCostsAHundred) {
         if (slot < 0) {
             if (deadline.passed())
                 break;
-            ASSERT_TRUE(gameOverShows(game->screenshot())) << "no target came for 10 s";
-            game->click(kRestartButton.x, kRestartButton.y);
-            game->moveMouse(kParking.x, kParking.y);
+            ASSERT_NE(playOnWithNoTarget(), NoTarget::Neither) << kNoTarget;
             continue;
         }
         if (targetAt(seen, slot) != TargetKind::Ally)
@@ -554,10 +580,12 @@ TEST_P(Round, OneClickHitsOneTargetEvenWithAStillPointer) {
         if (slot < 0) {
             if (deadline.passed())
                 break;
-            ASSERT_TRUE(gameOverShows(game->screenshot())) << "no target came for 10 s";
-            game->click(kRestartButton.x, kRestartButton.y);
-            roundStart = Clock::now();
-            ++rounds;
+            const NoTarget next = playOnWithNoTarget();
+            ASSERT_NE(next, NoTarget::Neither) << kNoTarget;
+            if (next == NoTarget::Restarted) {
+                roundStart = Clock::now();
+                ++rounds;
+            }
             continue;
         }
         // Click half-way to the vertical neighbour: the one slot is hit, both stay in reach.
