@@ -19,7 +19,6 @@ const sf::Vector2f kStartButton(screen::kStartButton);
 const sf::Vector2f kRestartButton(screen::kRestartButton);
 const sf::Vector2f kParking(screen::kParking);
 const sf::IntRect kTitleRegion = screen::kTitle;
-const sf::IntRect kScoreRegion = screen::kScore; // "SCORE" and the score
 const sf::IntRect kGameOverRegion = screen::kGameOver;
 const sf::IntRect kLivesRegion = screen::kLives; // "X 3", left of the life icon
 
@@ -47,11 +46,10 @@ sf::Vector2f brightCentre(const sf::Image& shot, const sf::Vector2i& around, int
 // The backgrounds drift too slowly to move it between looks; where their bright band crosses a
 // slot it can pass for an ally, and this still tells a target from it.
 double slotChange(const sf::Image& before, const sf::Image& after, int slot, ViewScale scale) {
-    const sf::Vector2i centre = scale.toWindow(slotCentre(slot));
-    const int halfX = static_cast<int>(20 * scale.x), halfY = static_cast<int>(20 * scale.y);
+    const sf::IntRect middle = slotMiddle(slot, scale);
     int moved = 0, total = 0;
-    for (int y = centre.y - halfY; y < centre.y + halfY; ++y)
-        for (int x = centre.x - halfX; x < centre.x + halfX; ++x) {
+    for (int y = middle.top; y < middle.top + middle.height; ++y)
+        for (int x = middle.left; x < middle.left + middle.width; ++x) {
             const sf::Color a = before.getPixel(x, y), b = after.getPixel(x, y);
             moved += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 120 ? 1 : 0;
             ++total;
@@ -137,7 +135,6 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
     // slot waits on the draw of the others.
     const sf::Vector2i parking = window.toWindow(screen::kParking);
     game.moveMouse(parking.x, parking.y);
-    const sf::IntRect score = window.toWindow(kScoreRegion);
     bool hitOn[kSlotCount] = {};
     bool seenBefore[kSlotCount] = {};
     sf::Image previous = shot();
@@ -165,7 +162,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             }
             if (fresh < 0)
                 return false;
-            const std::vector<bool> scoreBefore = textMask(now, score);
+            const std::vector<bool> scoreBefore = scoreMask(now, window);
             const sf::Vector2i target = window.toWindow(slotCentre(fresh));
             game.click(target.x, target.y);
             game.moveMouse(parking.x, parking.y);
@@ -175,7 +172,7 @@ TEST_P(ResizedWindow, ClicksAndPointerMatchWhatIsDrawn) {
             // change of 0.07 and up.
             const auto hitShows = [&] {
                 previous = shot();
-                return maskDifference(scoreBefore, textMask(previous, score)) > 0.02 &&
+                return maskDifference(scoreBefore, scoreMask(previous, window)) > 0.02 &&
                        (targetAt(previous, fresh, window) == TargetKind::Empty ||
                         slotChange(now, previous, fresh, window) > 0.3);
             };

@@ -197,7 +197,7 @@ protected:
     }
     static constexpr const char* kNoTarget =
         "no target came for 10 s, and neither a lost round nor a paused one shows "
-        "(screenshots/no-target.png)";
+        "(its picture: screenshots/no-target.png, windows-no-target.png on Windows)";
 
     // A picture for the README, named for the platform.
     void save(const sf::Image& shot, const std::string& name) {

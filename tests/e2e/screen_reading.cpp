@@ -126,12 +126,17 @@ sf::IntRect ViewScale::toWindow(const sf::IntRect& view) const {
             static_cast<int>(view.height * y)};
 }
 
-TargetKind targetAt(const sf::Image& shot, int slot, ViewScale scale) {
+sf::IntRect slotMiddle(int slot, ViewScale scale) {
     const sf::Vector2i centre = scale.toWindow(slotCentre(slot));
     const int halfX = static_cast<int>(20 * scale.x), halfY = static_cast<int>(20 * scale.y);
+    return {centre.x - halfX, centre.y - halfY, 2 * halfX, 2 * halfY};
+}
+
+TargetKind targetAt(const sf::Image& shot, int slot, ViewScale scale) {
+    const sf::IntRect middle = slotMiddle(slot, scale);
     int enemy = 0, ally = 0, total = 0;
-    for (int y = centre.y - halfY; y < centre.y + halfY; ++y)
-        for (int x = centre.x - halfX; x < centre.x + halfX; ++x) {
+    for (int y = middle.top; y < middle.top + middle.height; ++y)
+        for (int x = middle.left; x < middle.left + middle.width; ++x) {
             const sf::Color c = shot.getPixel(x, y);
             enemy += (c.r > 170 && c.g < 140 && c.b < 90) ? 1 : 0;
             ally += (c.b > 150 && c.r < 130 && c.g > 80) ? 1 : 0;

@@ -31,6 +31,9 @@ struct ViewScale {
 // The play field, in the game's 1920 x 1080 view (screen_map.hpp).
 constexpr int kSlotCount = screen::kSlotCount;
 sf::Vector2i slotCentre(int slot); // the middle of a slot's 100 px picture
+// The middle of a slot's picture, 40 view pixels square, in the pixels of a window showing the
+// view scaled by `scale`: where a target is read.
+sf::IntRect slotMiddle(int slot, ViewScale scale = 1.f);
 enum class TargetKind { Empty, Enemy, Ally };
 // What stands on a slot, told by its colours (the enemy red-orange, the ally's shield deep blue),
 // on a screenshot of a window that shows the view scaled by `scale`.
