@@ -19,8 +19,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Event.hpp>
 
-#include "game_clock.hpp"
 #include "level.hpp"
+#include "round_time/game_clock.hpp"
 
 namespace {
 

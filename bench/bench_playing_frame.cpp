@@ -18,10 +18,10 @@
 #include <SFML/Window/Event.hpp>
 
 #include "crosshair.hpp"
-#include "game_clock.hpp"
 #include "interface.hpp"
 #include "level.hpp"
 #include "particle_system.hpp"
+#include "round_time/game_clock.hpp"
 
 namespace {
 

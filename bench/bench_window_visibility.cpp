@@ -7,7 +7,7 @@
 
 #include <SFML/Window/Window.hpp>
 
-#include "window_visibility.hpp"
+#include "display/window_visibility.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <SFML/OpenGL.hpp>
 
 #include "game.hpp"
-#include "game_clock.hpp"
 #include "game_seam.hpp"
-#include "start_up.hpp"
+#include "round_time/game_clock.hpp"
+#include "start_up/start_up.hpp"
 
 namespace {
 

@@ -17,13 +17,13 @@
 // passed; a later phase is reached by moving them on to just past 37.5 s or 75 s, as if the round
 // had lasted that long (every clock moves: the pace halves and overdue targets escape, as in play).
 //
-// With --screens it runs the game as it is on a simulated screen instead (libsimulated_screen,
-// preloaded into each session), for each rate and each way the screen's sync may be set, and
+// With --monitors it runs the game as it is on a simulated monitor instead (libsimulated_monitor,
+// preloaded into each session), for each rate and each way the monitor's sync may be set, and
 // prints one table: frame intervals, how many refreshes each frame stays on screen, click to
 // screen, the pacer's restarts and the main thread's CPU per frame.
 //
 // Usage: pacing_bench [paced sessions per way] [limit-off sessions per way] [start clicks per way]
-//        pacing_bench --screens [seconds of play per screen] [last]
+//        pacing_bench --monitors [seconds of play per monitor] [last]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -48,9 +48,9 @@
 #include <SFML/Window/VideoMode.hpp>
 
 #include "game.hpp"
-#include "game_clock.hpp"
 #include "game_seam.hpp"
-#include "start_up.hpp"
+#include "round_time/game_clock.hpp"
+#include "start_up/start_up.hpp"
 
 // After the game's headers: Xlib defines macros (None, Status) that clash with SFML names.
 #include <X11/Xlib.h>
@@ -76,7 +76,7 @@ constexpr int kScenes = 5;
 
 struct Swap {
     Clock::time_point start, end;
-    long long refresh; // from which the frame shows, on a simulated screen; else -1
+    long long refresh; // from which the frame shows, on a simulated monitor; else -1
 };
 std::vector<Swap> swaps;
 
@@ -87,9 +87,9 @@ std::vector<Swap> swaps;
 extern "C" void glXSwapBuffers(Display* display, unsigned long drawable) {
     using Real = void (*)(Display*, unsigned long);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    // The simulated screen, when it is preloaded, tells the refresh that shows the frame.
+    // The simulated monitor, when it is preloaded, tells the refresh that shows the frame.
     static const auto shownRefresh =
-        reinterpret_cast<long long (*)()>(dlsym(RTLD_DEFAULT, "pebblenookScreenShownRefresh"));
+        reinterpret_cast<long long (*)()>(dlsym(RTLD_DEFAULT, "pebblenookMonitorShownRefresh"));
     const Clock::time_point start = Clock::now();
     real(display, drawable);
     swaps.push_back({start, Clock::now(), shownRefresh != nullptr ? shownRefresh() : -1});
@@ -185,9 +185,9 @@ private:
 
 // ---- one session: a fresh game in one way, driven through the scenes ----
 
-enum class Kind { Paced, Free, Click, Screen };
+enum class Kind { Paced, Free, Click, Monitor };
 
-constexpr double kScreenStartSeconds = 2.0; // the start screen of a session on a simulated screen
+constexpr double kMonitorStartSeconds = 2.0; // the start screen of a session on a simulated monitor
 
 // The CPU time the calling thread has used.
 double threadCpuMs() {
@@ -210,8 +210,8 @@ struct Session {
     std::size_t swapsSeen = 0;
     Clock::time_point lastSwapEnd;
     long long lastRefresh = -1;
-    double screenPlaySeconds = 8.0;
-    bool lastStretch = false; // a screen session plays the round's last stretch, past 75 s
+    double monitorPlaySeconds = 8.0;
+    bool lastStretch = false; // a monitor session plays the round's last stretch, past 75 s
 
     Session(bool newWay, Kind kind, Clock::time_point processStart)
         : newWay(newWay), kind(kind), processStart(processStart) {}
@@ -346,10 +346,10 @@ struct Session {
             game.loop().framePacer.setEnabled(false);
         }
         // Without a window manager the window is placed partly off-screen; put it where the
-        // clicks' screen coordinates are its own. On a simulated screen it fills the screen, as
+        // clicks' screen coordinates are its own. On a simulated monitor it fills the screen, as
         // a player's maximised or fullscreen window does.
         game.window().setPosition({0, 0});
-        if (kind == Kind::Screen) {
+        if (kind == Kind::Monitor) {
             const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
             game.window().setSize({desktop.width, desktop.height});
         }
@@ -372,17 +372,17 @@ struct Session {
             clickStart();
             return;
         }
-        if (kind == Kind::Screen) {
-            framesFor(kScreenStartSeconds, false);
+        if (kind == Kind::Monitor) {
+            framesFor(kMonitorStartSeconds, false);
             clickStart();
             objects.level.lives = kManyLives;
             if (lastStretch)
                 jumpTo(game.backgrounds().lv3Time);
             const double cpuBefore = threadCpuMs();
             const std::size_t swapsBefore = swaps.size();
-            framesFor(screenPlaySeconds, true);
+            framesFor(monitorPlaySeconds, true);
             const FramePacer& pacer = game.loop().framePacer;
-            std::printf("screen %d %d %.4f %d %.4f %d\n", pacer.swapInterval(),
+            std::printf("monitor %d %d %.4f %d %.4f %d\n", pacer.swapInterval(),
                         pacer.presentsWait() ? 1 : 0,
                         std::chrono::duration<double, std::milli>(pacer.period()).count(),
                         pacer.missed(),
@@ -451,7 +451,7 @@ template <class Take> void readTrace(FILE* pipe, Take take) {
 
 // The swaps of a trace ("swap <scene> <ms> <refresh>"): each one's interval from the previous
 // swap when that was of the same scene, and the screen's refreshes between them (-1 where no
-// simulated screen counts them).
+// simulated monitor counts them).
 class SwapTrace {
 public:
     struct Step {
@@ -637,15 +637,15 @@ int parent(const char* self, int pacedSessions, int freeSessions, int clickSessi
     return 0;
 }
 
-// ---- the game on simulated screens ----
+// ---- the game on simulated monitors ----
 
-struct ScreenRow {
-    double hz;        // 0: no simulated screen (Xvfb's swaps, as before)
-    const char* sync; // the simulated screen's PEBBLENOOK_SCREEN_SYNC
+struct MonitorRow {
+    double hz;        // 0: no simulated monitor (Xvfb's swaps, as before)
+    const char* sync; // the simulated monitor's PEBBLENOOK_MONITOR_SYNC
     const char* what;
 };
 
-struct ScreenFigures {
+struct MonitorFigures {
     std::vector<double> intervals;     // ms between swap ends, within a scene
     std::map<long long, int> onScreen; // refreshes a frame stayed on screen: frames
     std::vector<double> clicks;        // hits, press to the swap showing them
@@ -655,17 +655,17 @@ struct ScreenFigures {
     bool done = false;
 };
 
-ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double playSeconds,
-                               bool lastStretch) {
+MonitorFigures runMonitorSession(const char* self, const MonitorRow& row, double playSeconds,
+                                 bool lastStretch) {
     std::string command = "PACING_BENCH_PLAY_SECONDS=" + std::to_string(playSeconds) + " ";
     if (lastStretch)
         command += "PACING_BENCH_LAST_STRETCH=1 ";
     if (row.hz > 0)
-        command += std::string("LD_PRELOAD='") + PEBBLENOOK_SIMULATED_SCREEN +
-                   "' PEBBLENOOK_SCREEN_HZ=" + std::to_string(row.hz) +
-                   " PEBBLENOOK_SCREEN_SYNC=" + row.sync + " ";
-    command += std::string("'") + self + "' --session new screen 2>/dev/null";
-    ScreenFigures f;
+        command += std::string("LD_PRELOAD='") + PEBBLENOOK_SIMULATED_MONITOR +
+                   "' PEBBLENOOK_MONITOR_HZ=" + std::to_string(row.hz) +
+                   " PEBBLENOOK_MONITOR_SYNC=" + row.sync + " ";
+    command += std::string("'") + self + "' --session new monitor 2>/dev/null";
+    MonitorFigures f;
     f.loadBefore = loadAverage();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -685,7 +685,7 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
             in >> what >> ms;
             if (what == "hit")
                 f.clicks.push_back(ms);
-        } else if (word == "screen") {
+        } else if (word == "monitor") {
             in >> f.interval >> f.waits >> f.period >> f.restarts >> f.cpu >> f.sampled;
             f.done = true;
         }
@@ -696,13 +696,13 @@ ScreenFigures runScreenSession(const char* self, const ScreenRow& row, double pl
     return f;
 }
 
-int screens(double playSeconds, bool lastStretch) {
+int monitors(double playSeconds, bool lastStretch) {
     char self[4096];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
         return 1;
     self[length] = '\0';
-    std::vector<ScreenRow> rows = {{0, "", "none (Xvfb: swaps return at once)"}};
+    std::vector<MonitorRow> rows = {{0, "", "none (Xvfb: swaps return at once)"}};
     const std::pair<double, const char*> rates[] = {
         {60, "60 Hz"},   {59.94, "59.94 Hz"}, {75, "75 Hz"},  {120, "120 Hz"},
         {144, "144 Hz"}, {165, "165 Hz"},     {240, "240 Hz"}};
@@ -710,14 +710,14 @@ int screens(double playSeconds, bool lastStretch) {
         for (const char* sync : {"interval", "forced", "off"})
             rows.push_back({hz, sync, what});
 
-    std::printf("| screen | sync | swap interval the game set | presents wait | frames | fps "
+    std::printf("| monitor | sync | swap interval the game set | presents wait | frames | fps "
                 "| intervals within +-1 ms of the period | period ms | on screen for (refreshes: "
                 "share of frames) | frames on screen for their share | click to screen median / "
                 "p95 ms (hits) | frames that missed their time | main thread CPU ms per frame | "
                 "backgrounds at the end | load (1 min) |\n"
                 "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (const ScreenRow& row : rows) {
-        const ScreenFigures f = runScreenSession(self, row, playSeconds, lastStretch);
+    for (const MonitorRow& row : rows) {
+        const MonitorFigures f = runMonitorSession(self, row, playSeconds, lastStretch);
         double total = 0;
         int within = 0;
         for (double ms : f.intervals) {
@@ -781,22 +781,22 @@ int main(int argc, char** argv) {
         if (newWay)
             StartUp::spreadSoftwareDrawing(); // as main does, before the window opens
         Session session(newWay,
-                        kind == "free"     ? Kind::Free
-                        : kind == "click"  ? Kind::Click
-                        : kind == "screen" ? Kind::Screen
-                                           : Kind::Paced,
+                        kind == "free"      ? Kind::Free
+                        : kind == "click"   ? Kind::Click
+                        : kind == "monitor" ? Kind::Monitor
+                                            : Kind::Paced,
                         processStart);
         if (const char* seconds = std::getenv("PACING_BENCH_PLAY_SECONDS"))
-            session.screenPlaySeconds = std::atof(seconds);
+            session.monitorPlaySeconds = std::atof(seconds);
         session.lastStretch = std::getenv("PACING_BENCH_LAST_STRETCH") != nullptr;
         session.run();
         std::fflush(stdout);
         return 0;
     }
-    // --screens [seconds of play] [last]: "last" plays the round's last stretch, past 75 s.
-    if (argc > 1 && std::string(argv[1]) == "--screens")
-        return screens(argc > 2 ? std::atof(argv[2]) : 8.0,
-                       argc > 3 && std::string(argv[3]) == "last");
+    // --monitors [seconds of play] [last]: "last" plays the round's last stretch, past 75 s.
+    if (argc > 1 && std::string(argv[1]) == "--monitors")
+        return monitors(argc > 2 ? std::atof(argv[2]) : 8.0,
+                        argc > 3 && std::string(argv[3]) == "last");
     const int paced = argc > 1 ? std::atoi(argv[1]) : 2;
     const int free = argc > 2 ? std::atoi(argv[2]) : 2;
     const int clicks = argc > 3 ? std::atoi(argv[3]) : 8;

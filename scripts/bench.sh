@@ -77,9 +77,9 @@ damon_state() {
     echo
     build/bench/pacing_bench 2> /dev/null
     echo
-    echo "## Pacing on a simulated screen, at the players' sizes (\`build/bench/pacing_bench --screens 8\`)"
+    echo "## Pacing on a simulated monitor, at the players' sizes (\`build/bench/pacing_bench --monitors 8\`)"
     echo
-    echo "The game as it is, each row a fresh process with \`build/bench/libsimulated_screen.so\`"
+    echo "The game as it is, each row a fresh process with \`build/bench/libsimulated_monitor.so\`"
     echo "preloaded: every buffer swap returns at the refresh of a screen of that rate that shows the"
     echo "frame, while the swap interval the game set is 1 or more (sync as the game sets it), always"
     echo "(forced on by the driver) or never (forced off); XRandR reports the rate. The first row is"
@@ -94,12 +94,12 @@ damon_state() {
     for size in 960x540 1920x1080 2560x1440; do
         echo "### ${size/x/ x }, the start of a round (load $(cut -d' ' -f1 /proc/loadavg) before)"
         echo
-        xvfb-run -a -s "-screen 0 ${size}x24 -noreset" build/bench/pacing_bench --screens 8 2> /dev/null
+        xvfb-run -a -s "-screen 0 ${size}x24 -noreset" build/bench/pacing_bench --monitors 8 2> /dev/null
         echo
     done
-    echo "### 2560 x 1440, the last stretch of a round, past 75 s (\`--screens 8 last\`, load $(cut -d' ' -f1 /proc/loadavg) before)"
+    echo "### 2560 x 1440, the last stretch of a round, past 75 s (\`--monitors 8 last\`, load $(cut -d' ' -f1 /proc/loadavg) before)"
     echo
-    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" build/bench/pacing_bench --screens 8 last 2> /dev/null
+    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" build/bench/pacing_bench --monitors 8 last 2> /dev/null
     echo
     echo "## Frames per screen at 2560 x 1440 (\`build/bench/frame_bench --size 2560x1440\`)"
     echo

@@ -8,7 +8,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#include "game_clock.hpp"
+#include "round_time/game_clock.hpp"
 
 // The Level's five effects, in the order the targets index them.
 using SoundArray = std::array<sf::Sound, 5>;

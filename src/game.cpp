@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include <AL/alc.h>
 
@@ -10,9 +11,9 @@
 #include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
-#include "display_check.hpp"
-#include "runtime_file.hpp"
-#include "window_fit.hpp"
+#include "display/display_check.hpp"
+#include "display/window_fit.hpp"
+#include "files/runtime_file.hpp"
 
 #ifdef PEBBLENOOK_TRACE_COUNTS
 #include <algorithm>
@@ -55,6 +56,21 @@ sf::VideoMode openingMode() {
 PlayObjects::PlayObjects(const sf::Texture& crosshairTexture, const sf::Texture& crosshairTexture2)
     : crosshair(crosshairTexture, crosshairTexture2) {}
 
+void setUpButton(sf::Sprite& buttonSprite, const sf::Texture& buttonTexture,
+                 sf::Sprite& buttonSprite2, const sf::Texture& buttonTexture2) {
+    buttonSprite.setTexture(buttonTexture);
+    buttonSprite.setScale(kButtonScale, kButtonScale);
+    buttonSprite2.setTexture(buttonTexture2);
+    buttonSprite2.setScale(kButtonScale, kButtonScale);
+
+    const sf::Vector2u size = buttonTexture.getSize();
+    const sf::Vector2u size2 = buttonTexture2.getSize();
+    // Integer halves: an odd size rounds down before the shift is added.
+    buttonSprite.setOrigin(static_cast<float>(size.x / 2 + kButtonOriginShift),
+                           static_cast<float>(size.y / 2 + kButtonOriginShift));
+    buttonSprite2.setOrigin(static_cast<float>(size2.x / 2), static_cast<float>(size2.y / 2));
+}
+
 bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget& target,
                    const sf::Sprite& button) {
     const sf::FloatRect bounds = button.getGlobalBounds();
@@ -69,14 +85,14 @@ bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget&
     return false;
 }
 
-Game::Game()
+Game::Game(LoopEnds ends)
     : window(openingMode(), kTitle, sf::Style::Default, sf::ContextSettings()),
-      frameLoop(std::make_unique<FrameLoop>(window)) {
+      frameLoop(ends.window(window), std::move(ends.timing)) {
     // The field, whatever size the window has: SFML's default view takes the window's size as
     // it was when the window was made, which a window manager may already have changed.
     window.setView(sf::View(sf::FloatRect({0.f, 0.f}, kViewSize)));
     WindowFit::apply(window, kFieldSize);
-    frameLoop->followScreen();
+    frameLoop.followMonitor();
     // The music members opened the audio device; without one there is nothing to play.
     audioDevice = alcGetCurrentContext() != nullptr;
 }
@@ -97,7 +113,7 @@ void Game::run() {
     prepare();
     const FrameLoop::Screens loopScreens = screens();
     while (window.isOpen())
-        frameLoop->runFrame(loopScreens);
+        frameLoop.runFrame(loopScreens);
 }
 
 void Game::prepare(bool warm) {
@@ -125,18 +141,7 @@ void Game::loadResources() {
     RuntimeFile::loadTexture(buttonTexture2, kPlayer2Path);
     RuntimeFile::loadTexture(crosshairTexture, kPlayer1Path);
     RuntimeFile::loadTexture(crosshairTexture2, kPlayer2Path);
-
-    buttonSprite.setTexture(buttonTexture);
-    buttonSprite.setScale(kButtonScale, kButtonScale);
-    buttonSprite2.setTexture(buttonTexture2);
-    buttonSprite2.setScale(kButtonScale, kButtonScale);
-
-    const sf::Vector2u size = buttonTexture.getSize();
-    const sf::Vector2u size2 = buttonTexture2.getSize();
-    // Integer halves: an odd size rounds down before the shift is added.
-    buttonSprite.setOrigin(static_cast<float>(size.x / 2 + kButtonOriginShift),
-                           static_cast<float>(size.y / 2 + kButtonOriginShift));
-    buttonSprite2.setOrigin(static_cast<float>(size2.x / 2), static_cast<float>(size2.y / 2));
+    setUpButton(buttonSprite, buttonTexture, buttonSprite2, buttonTexture2);
 }
 
 void Game::preparePlay() {
@@ -314,7 +319,7 @@ void Game::drawScreen(bool paused) {
 void Game::warmUp() {
     backgrounds.setUniforms(shaderClock.getElapsedTime(), shaderClock.getElapsedTime(),
                             window.getSize());
-    backgrounds.drawEachPhase(window, [this] { frameLoop->finishDrawing(); });
+    backgrounds.drawEachPhase(window, [this] { frameLoop.finishDrawing(); });
 
     // Every glyph the score can show, at the sizes of the HUD and the game-over screen.
     constexpr int kEveryDigit = -1234567890;
@@ -328,16 +333,16 @@ void Game::warmUp() {
     for (const Screen each : {Screen::Start, Screen::Playing, Screen::GameOver}) {
         screen = each;
         drawScreen(false);
-        frameLoop->finishDrawing();
+        frameLoop.finishDrawing();
     }
     screen = shown;
     window.draw(pausedLook);
-    frameLoop->finishDrawing();
+    frameLoop.finishDrawing();
     play->particleSystem.particles.clear();
     play->interface.update(play->level.score, play->level.lives);
 
     // A black frame shown before the first real one: the first present of a window sets up
     // its copy to the screen, which would otherwise cost the first frame tens of milliseconds.
     // Shown three times in a row, it also tells the pacer whether presents wait for the refresh.
-    frameLoop->learnScreen([this] { window.clear(sf::Color(0, 0, 0, 255)); });
+    frameLoop.learnMonitor([this] { window.clear(sf::Color(0, 0, 0, 255)); });
 }

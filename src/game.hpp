@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,16 +13,17 @@
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Event.hpp>
 
-#include "audio_output.hpp"
-#include "backgrounds.hpp"
+#include "backgrounds/backgrounds.hpp"
 #include "crosshair.hpp"
-#include "frame_loop.hpp"
-#include "game_clock.hpp"
+#include "display/window_ends.hpp"
 #include "interface.hpp"
 #include "level.hpp"
-#include "music_player.hpp"
+#include "pacing/frame_loop.hpp"
 #include "particle_system.hpp"
-#include "paused_look.hpp"
+#include "round_time/game_clock.hpp"
+#include "round_time/paused_look.hpp"
+#include "sound/audio_output.hpp"
+#include "sound/music_player.hpp"
 
 // What a round plays with; created once and reused by every round.
 struct PlayObjects {
@@ -33,10 +35,22 @@ struct PlayObjects {
     ParticleSystem particleSystem;
 };
 
+// The start and restart button's two layers on their images: scaled, and their origins set so that
+// the upper layer's bounds, which are the button's clickable area, stand around its position.
+void setUpButton(sf::Sprite& buttonSprite, const sf::Texture& buttonTexture,
+                 sf::Sprite& buttonSprite2, const sf::Texture& buttonTexture2);
+
 // True when one of this frame's events is a press of any button inside the button's bounds,
 // the press's own position mapped to view coordinates.
 bool buttonPressed(const std::vector<sf::Event>& events, const sf::RenderTarget& target,
                    const sf::Sprite& button);
+
+// How the game's frame loop reaches the window and the time: the real window's ends and real time
+// when the game is played; tests give stand-ins, so their game never asks the system for them.
+struct LoopEnds {
+    std::function<WindowEnds(sf::RenderWindow&)> window = windowEndsOf;
+    FramePacer::Timing timing = FramePacer::realTiming();
+};
 
 // The game: its window and everything that outlives a round, and its three screens (start,
 // playing, game over), whose logic and drawing the frame loop calls once a frame.
@@ -45,7 +59,7 @@ public:
     // Which screen shows; exactly one at a time.
     enum class Screen { Start, Playing, GameOver };
 
-    Game();
+    explicit Game(LoopEnds ends = {});
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -98,7 +112,7 @@ private:
     sf::Texture buttonTexture;
     GameClock spawnClock;
     sf::RenderWindow window;
-    std::unique_ptr<FrameLoop> frameLoop;
+    FrameLoop frameLoop;
     std::unique_ptr<PlayObjects> play; // from the preparation on
     PausedLook pausedLook;             // what the held round shows
     MusicPlayer musicPlayer;           // after the tracks, so it is gone before them

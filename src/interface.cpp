@@ -4,7 +4,7 @@
 
 #include <SFML/System/Vector2.hpp>
 
-#include "runtime_file.hpp"
+#include "files/runtime_file.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "allied.hpp"
 #include "enemy.hpp"
-#include "runtime_file.hpp"
+#include "files/runtime_file.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include "agent.hpp"
-#include "game_clock.hpp"
+#include "round_time/game_clock.hpp"
 
 // The state of a round: live targets, score, lives, pace and the targets' sounds and images.
 class Level {

@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
-#include "audio_check.hpp"
-#include "display_check.hpp"
+#include "display/display_check.hpp"
 #include "game.hpp"
-#include "running_marker.hpp"
-#include "start_up.hpp"
+#include "sound/audio_check.hpp"
+#include "start_up/running_marker.hpp"
+#include "start_up/start_up.hpp"
 
 int main() {
     // First: the installer must not replace the game's files while it is starting.

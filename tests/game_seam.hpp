@@ -3,8 +3,6 @@
 // How tests and benchmarks reach the game's parts: the one friend of Game. Everything here is
 // the game's own; nothing runs a step of its frame in another way.
 
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "game.hpp"
@@ -14,11 +12,9 @@ public:
     explicit GameSeam(Game& game) : game(game), loopScreens(game.screens()) {}
 
     sf::RenderWindow& window() { return game.window; }
-    FrameLoop& loop() { return *game.frameLoop; }
-    // Puts another loop (stand-ins for the window's ends, manual time) where the game's was.
-    void useLoop(std::unique_ptr<FrameLoop> loop) { game.frameLoop = std::move(loop); }
+    FrameLoop& loop() { return game.frameLoop; }
     // One turn of the game's loop, as run() turns it.
-    void runFrame() { game.frameLoop->runFrame(loopScreens); }
+    void runFrame() { game.frameLoop.runFrame(loopScreens); }
     const FrameLoop::Screens& screens() const { return loopScreens; }
 
     Backgrounds& backgrounds() { return game.backgrounds; }

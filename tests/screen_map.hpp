@@ -50,5 +50,8 @@ inline sf::Vector2i slotCentre(int slot) {
     return {kFirstSlotCentre.x + kSlotSpacing.x * (slot % kSlotsPerRow),
             kFirstSlotCentre.y + kSlotSpacing.y * (slot / kSlotsPerRow)};
 }
+// From a target's top-left corner, where the game places its picture, to its centre.
+inline const sf::Vector2i kTargetCentre{50, 50};
+inline sf::Vector2i slotCorner(int slot) { return slotCentre(slot) - kTargetCentre; }
 
 } // namespace screen

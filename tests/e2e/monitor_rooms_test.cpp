@@ -1,6 +1,6 @@
 // The game's monitor rooms on a real X server with two monitors of real rates (Xorg's dummy
 // driver), each driven in this process with a plain SFML window as the game drives its own: the
-// rate of the monitor the window is on and the watch that says when it changes, and fullscreen.
+// monitor the window is on, its rate, and the watch that says when it changes; and fullscreen.
 //
 // Every case starts an X server of its own and points DISPLAY at it before SFML opens anything,
 // so each must run in a process of its own, as ctest runs them.
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,13 +23,14 @@
 #include <SFML/Window/Window.hpp>
 
 #include "desktop.hpp"
-#include "frame_loop.hpp"
-#include "fullscreen.hpp"
+#include "display/fullscreen.hpp"
+#include "display/monitor_watch.hpp"
+#include "display/monitors.hpp"
+#include "display/swap_interval.hpp"
+#include "display/window_ends.hpp"
+#include "display/window_fit.hpp"
 #include "harness.hpp"
-#include "refresh_rate.hpp"
-#include "screen_watch.hpp"
-#include "swap_interval.hpp"
-#include "window_fit.hpp"
+#include "pacing/frame_loop.hpp"
 
 // After SFML's headers: Xlib's macros clash with its names.
 #include <X11/Xlib.h>
@@ -127,20 +129,22 @@ TEST_P(MonitorRate, FollowsTheMonitorTheWindowIsOnAndItsMode) {
     if (windowManager)
         desktop = std::make_unique<Desktop>(server.display, kPanelRows, layout[0].area());
     Observer observer(server.display);
-    ScreenWatch watch;
+    MonitorWatch watch;
     std::unique_ptr<sf::RenderWindow> window = openWindow("Pebblenook rate");
     // Whether the OpenGL driver lets a program set its swap interval (Mesa's software renderer on
     // Xorg's dummy driver does not): where it does not, the pacer keeps sync off on every screen.
     const bool swapControl = SwapInterval::set(*window, 1);
-    // The game's own loop on the window, drawing nothing: its pacer follows the window's screen.
-    FrameLoop loop(*window);
-    loop.followScreen();
+    // The game's own loop on the window's real ends, drawing nothing: its pacer follows the
+    // window's monitor.
+    FrameLoop loop(windowEndsOf(*window), FramePacer::realTiming());
+    loop.followMonitor();
     FrameLoop::Screens screens;
     screens.playing = [] { return false; };
     screens.drawBackground = [&] { window->clear(); };
     screens.logic = [](const std::vector<sf::Event>&) {};
     screens.draw = [](bool) {};
     screens.followPause = [](RoundPause::Change) {};
+    screens.backgroundDetail = [](DrawingBudget::Detail) {};
     // The pacer's refresh and swap interval once the loop has turned for a moment.
     const auto pacedFor = [&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
@@ -152,8 +156,7 @@ TEST_P(MonitorRate, FollowsTheMonitorTheWindowIsOnAndItsMode) {
     const auto pacedText = [](const std::pair<double, int>& paced) {
         return std::to_string(paced.first) + " Hz at swap interval " + std::to_string(paced.second);
     };
-    const auto expectPaced = [&](const std::pair<double, int>& paced, double hz,
-                                 const char* what) {
+    const auto expectPaced = [&](const std::pair<double, int>& paced, double hz, const char* what) {
         EXPECT_NEAR(paced.first, hz, 0.01) << what;
         EXPECT_EQ(paced.second, swapControl ? FramePacer::swapIntervalFor(hz) : 0) << what;
     };
@@ -162,8 +165,10 @@ TEST_P(MonitorRate, FollowsTheMonitorTheWindowIsOnAndItsMode) {
         *window, [&] { return within(centreOf(observer.client(handle)), layout[0].area()); }))
         << "the window is not on the primary screen: " << areaName(observer.client(handle));
 
-    EXPECT_FALSE(watch.changed(*window)) << "the first question learns where the window is";
-    EXPECT_NEAR(RefreshRate::of(*window), kExternal144.hz, 0.01);
+    const std::optional<Monitor> first = watch.changed(*window);
+    ASSERT_TRUE(first) << "the first question tells where the window is";
+    EXPECT_NEAR(first->refreshHz, kExternal144.hz, 0.01);
+    EXPECT_NEAR(Monitors::of(*window).refreshHz, kExternal144.hz, 0.01);
     const auto pacedAtFirst = pacedFor();
     expectPaced(pacedAtFirst, kExternal144.hz, "opened on the 144 Hz screen");
     const sf::Vector2u small{640, 360};
@@ -202,7 +207,7 @@ TEST_P(MonitorRate, FollowsTheMonitorTheWindowIsOnAndItsMode) {
         waitWith(
             *window,
             [&] {
-                changes += watch.changed(*window) ? 1 : 0;
+                changes += watch.changed(*window).has_value() ? 1 : 0;
                 return false;
             },
             0.3);
@@ -226,7 +231,7 @@ TEST_P(MonitorRate, FollowsTheMonitorTheWindowIsOnAndItsMode) {
         if (!step.askEachMove)
             changes += changesTold();
         EXPECT_EQ(changes, step.changes) << step.what;
-        EXPECT_NEAR(RefreshRate::of(*window), step.hz, 0.01) << step.what;
+        EXPECT_NEAR(Monitors::of(*window).refreshHz, step.hz, 0.01) << step.what;
         const auto paced = pacedFor();
         expectPaced(paced, step.hz, step.what);
         if (&step == &steps[0])
@@ -238,9 +243,11 @@ TEST_P(MonitorRate, FollowsTheMonitorTheWindowIsOnAndItsMode) {
     MonitorLayout slower = layout;
     slower[0].mode = kExternal60;
     server.arrange(slower);
-    EXPECT_TRUE(waitWith(*window, [&] { return watch.changed(*window); }))
+    std::optional<Monitor> switched;
+    ASSERT_TRUE(waitWith(*window, [&] { return (switched = watch.changed(*window)).has_value(); }))
         << "the mode's change was not told";
-    EXPECT_NEAR(RefreshRate::of(*window), kExternal60.hz, 0.01);
+    EXPECT_NEAR(switched->refreshHz, kExternal60.hz, 0.01) << "the monitor told";
+    EXPECT_NEAR(Monitors::of(*window).refreshHz, kExternal60.hz, 0.01);
     EXPECT_FALSE(watch.changed(*window)) << "one change told twice";
     expectPaced(pacedFor(), kExternal60.hz, "the screen switched to 60 Hz");
     std::printf("rates: %.3f Hz, then %.3f Hz on the panel, %.3f Hz switched\n", kExternal144.hz,

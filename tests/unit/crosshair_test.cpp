@@ -10,7 +10,7 @@
 #include <SFML/Graphics/Texture.hpp>
 
 #include "crosshair.hpp"
-#include "runtime_file.hpp"
+#include "files/runtime_file.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#include "runtime_file.hpp"
+#include "files/runtime_file.hpp"
 #include "scratch.hpp"
 
 namespace fs = std::filesystem;

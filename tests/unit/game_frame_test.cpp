@@ -19,14 +19,15 @@
 #include <SFML/Window/Mouse.hpp>
 
 #include "allied.hpp"
-#include "frame_loop.hpp"
+#include "backgrounds/overlay_pass.hpp"
 #include "game.hpp"
-#include "game_clock.hpp"
 #include "game_seam.hpp"
 #include "manual_time.hpp"
-#include "overlay_pass.hpp"
+#include "pacing/frame_loop.hpp"
+#include "round_time/game_clock.hpp"
 #include "screen_map.hpp"
 #include "target_fixtures.hpp"
+#include "window_stand_ins.hpp"
 
 namespace {
 
@@ -39,7 +40,8 @@ using screen::kStartButton;
 const sf::Vector2i kNowhere{10, 10}; // far from every button and slot
 // Inside the restart button and within 200 px of a target on slot 5.
 const sf::Vector2i kRestartButtonNearSlot5{940, 660};
-const sf::Vector2f kAimOffset{50.f, 50.f}; // from a target's top-left corner to its aim point
+// From a target's top-left corner to its aim point, its centre.
+const sf::Vector2f kAimOffset(screen::kTargetCentre);
 // The window is moved so that the pointer, parked at the screen's corner, lies outside it: the
 // crosshair and the trail are then drawn off the frame, and cover nothing that is looked at.
 const sf::Vector2i kWindowPosition{300, 300};
@@ -327,14 +329,11 @@ Frame atRoundTime(Threshold threshold, sf::Time offset = sf::Time::Zero) {
 }
 
 // States of play a round reaches, set directly.
-sf::Vector2f slotCorner(int slot) {
-    return {325.f + 400.f * (slot % 4), 200.f + 300.f * (slot / 4)};
-}
-sf::Vector2i slotAim(int slot) { return sf::Vector2i(slotCorner(slot) + kAimOffset); }
+sf::Vector2i slotAim(int slot) { return screen::slotCentre(slot); }
 
 void addEnemyOn(PlayObjects& play, int slot) {
     play.level.spawnEnemy();
-    play.level.agents.back()->sprite.setPosition(slotCorner(slot));
+    play.level.agents.back()->sprite.setPosition(sf::Vector2f(screen::slotCorner(slot)));
 }
 // A leftover enemy on slot 5, within reach of a press on the start button.
 const Setup kEnemyUnderStartButton = [](GameSeam&, PlayObjects& play) { addEnemyOn(play, 5); };
@@ -584,8 +583,27 @@ protected:
             << "the game's window needs an X display; scripts/test.sh starts one";
         fixtures::useSilentAudio();
         GameClock::useManualTime();
-        game = std::make_unique<Game>();
+        // The game's loop, its ends on the scenario's stand-ins. Its pacer is off: the scenario
+        // says when each frame comes.
+        ends.poll = [this](std::vector<sf::Event>& events) {
+            sf::Event own;
+            while (window().pollEvent(own)) {
+            } // the window's own events are not the frame's
+            events.insert(events.end(), pending.begin(), pending.end());
+            pending.clear();
+        };
+        ends.visibility = [this] {
+            WindowVisibility::State state;
+            state.hidden = hidden;
+            state.exposed = exposed;
+            exposed = false;
+            return state;
+        };
+        ends.present = [this] { window().display(); };
+        game = std::make_unique<Game>(
+            LoopEnds{[this](sf::RenderWindow&) { return ends.ends(); }, fixtures::manualTiming()});
         seam = std::make_unique<GameSeam>(*game);
+        seam->loop().framePacer.setEnabled(false);
         // Frames are checked at the game's full size, whatever room the desktop left for the
         // window and its frame.
         window().setSize({1920, 1080});
@@ -607,23 +625,7 @@ protected:
                                                                  sf::Shader::Fragment));
         std::srand(kSeed);
         play = &seam->play();
-        // The game's loop, its ends on the scenario's stand-ins. Its pacer is off: the scenario
-        // says when each frame comes.
-        FrameLoop::Window ends;
-        ends.poll = [this](std::vector<sf::Event>& events) {
-            sf::Event own;
-            while (window().pollEvent(own)) {
-            } // the window's own events are not the frame's
-            events.insert(events.end(), pending.begin(), pending.end());
-            pending.clear();
-        };
-        ends.visibility = [this] {
-            WindowVisibility::State state;
-            state.hidden = hidden;
-            state.exposed = exposed;
-            exposed = false;
-            return state;
-        };
+        // From the first frame on, what each frame shows is read back just before it is shown.
         ends.present = [this] {
             frameTexture.update(window());
             frame = frameTexture.copyToImage();
@@ -631,9 +633,6 @@ protected:
             drawn = true;
             shownPaused = paused();
         };
-        ends.finishDrawing = [] {};
-        seam->useLoop(std::make_unique<FrameLoop>(ends, fixtures::manualTiming()));
-        seam->loop().framePacer.setEnabled(false);
         ASSERT_TRUE(frameTexture.create(window().getSize().x, window().getSize().y));
     }
 
@@ -845,6 +844,7 @@ protected:
         return threshold + f.moment->offset - seam->roundClock().getElapsedTime();
     }
 
+    fixtures::StandInWindow ends; // the loop's ends of the game's window
     std::unique_ptr<Game> game;
     std::unique_ptr<GameSeam> seam;
     PlayObjects* play = nullptr;

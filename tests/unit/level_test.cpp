@@ -10,8 +10,8 @@
 
 #include "allied.hpp"
 #include "enemy.hpp"
-#include "game_clock.hpp"
 #include "level.hpp"
+#include "round_time/game_clock.hpp"
 #include "target_fixtures.hpp"
 
 namespace {

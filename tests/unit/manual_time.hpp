@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "frame_pacer.hpp"
-#include "game_clock.hpp"
+#include "pacing/frame_pacer.hpp"
+#include "round_time/game_clock.hpp"
 
 namespace fixtures {
 

@@ -1,11 +1,13 @@
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/RenderTexture.hpp>
 
-#include "backgrounds.hpp"
+#include "backgrounds/backgrounds.hpp"
 #include "game.hpp"
+#include "screen_map.hpp"
 
 namespace {
 
@@ -24,16 +26,14 @@ TEST(Backgrounds, WithoutTheirShadersTheyArePaintedDark) {
     EXPECT_EQ(unshaded.lv1rect.getFillColor().a, 255); // drawn without blending
     EXPECT_EQ(unshaded.lv2rect.getFillColor().a, 255);
     // Each phase as the game draws it: the first, the second, the third over the second.
-    const std::vector<std::vector<const sf::RectangleShape*>> phases = {
-        {&unshaded.lv1rect}, {&unshaded.lv2rect}, {&unshaded.lv2rect, &unshaded.lv3rect}};
+    const sf::Time phases[] = {unshaded.lv2Time - sf::seconds(1.f), unshaded.lv2Time,
+                               unshaded.lv3Time + sf::seconds(1.f)};
     sf::RenderTexture canvas;
     ASSERT_TRUE(canvas.create(16, 9));
     canvas.setView(sf::View(sf::FloatRect(0.f, 0.f, 1920.f, 1080.f)));
-    for (std::size_t phase = 0; phase < phases.size(); ++phase) {
+    for (std::size_t phase = 0; phase < std::size(phases); ++phase) {
         canvas.clear(sf::Color::Black);
-        for (const sf::RectangleShape* rect : phases[phase])
-            canvas.draw(*rect, rect == &unshaded.lv3rect ? sf::RenderStates::Default
-                                                         : sf::RenderStates(sf::BlendNone));
+        unshaded.draw(canvas, phases[phase]);
         canvas.display();
         const sf::Color c = canvas.getTexture().copyToImage().getPixel(8, 4);
         const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
@@ -62,21 +62,21 @@ sf::Event move(int x, int y) {
     return event;
 }
 
-// The start button as the game builds it: a 300 px image at scale 0.3, origin (170, 170),
-// standing at the view's centre, so it covers [909, 999) x [489, 579).
+// The start button as the game builds it from a 300 px image, standing at the view's centre, where
+// the start screen puts it: it covers [909, 999) x [489, 579).
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(texture.create(300, 300));
-        button.setTexture(texture);
-        button.setScale(0.3f, 0.3f);
-        button.setOrigin(170.f, 170.f);
+        setUpButton(button, texture, lower, texture);
         button.setPosition(960.f, 540.f);
+        ASSERT_EQ(sf::IntRect(button.getGlobalBounds()), screen::kStartButtonImage);
         ASSERT_TRUE(target.create(1920, 1080));
     }
 
     sf::Texture texture;
     sf::Sprite button;
+    sf::Sprite lower;
     sf::RenderTexture target;
 };
 

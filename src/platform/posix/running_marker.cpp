@@ -1,4 +1,0 @@
-#include "running_marker.hpp"
-
-// Nothing asks: a Debian package is replaced under a running program without harm.
-void RunningMarker::hold() {}

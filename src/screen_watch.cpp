@@ -1,5 +1,0 @@
-#include "screen_watch.hpp"
-
-bool ScreenWatch::differs(const Monitor& before, const Monitor& now) {
-    return before.name != now.name || before.area != now.area || before.refreshHz != now.refreshHz;
-}
