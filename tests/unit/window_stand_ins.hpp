@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <SFML/Window/Event.hpp>
@@ -24,6 +25,18 @@ struct StandInWindow {
     std::function<WindowVisibility::State()> visibility = [] { return WindowVisibility::State{}; };
     std::function<void()> toggleFullscreen = [] {};
     std::function<void(bool)> holdPointer = [](bool) {};
+
+    // The window is on a monitor of `refreshHz` from now: the loop's next question tells it, and
+    // none after it until the next move.
+    void moveToMonitor(double refreshHz) {
+        Monitor monitor;
+        monitor.refreshHz = refreshHz;
+        monitorChanged = [monitor, told = false]() mutable -> std::optional<Monitor> {
+            if (std::exchange(told, true))
+                return std::nullopt;
+            return monitor;
+        };
+    }
 
     // The three ends, each calling the functions above as they stand when it is called; this
     // stand-in must outlive them.

@@ -339,9 +339,8 @@ struct Cost {
 struct LoopOnMonitor {
     FakeTime time;
     FakeMonitor monitor;
-    Cost cost;                     // of the frame in hand
-    ShownFrame frame{};            // the frame in hand, as the loop goes through it
-    std::optional<Monitor> toTell; // what the window's monitor tells the loop next
+    Cost cost;          // of the frame in hand
+    ShownFrame frame{}; // the frame in hand, as the loop goes through it
     fixtures::StandInWindow window;
     FrameLoop loop{window.ends(), time.timing()};
     FramePacer& pacer = loop.framePacer;
@@ -350,9 +349,7 @@ struct LoopOnMonitor {
     LoopOnMonitor(long long millihertz, Sync sync, Duration presentWork)
         // The monitor's first refresh falls at some moment unrelated to the game's clock.
         : monitor{millihertz, sync, time.now - Duration(1'234'567 + 7'777 * (millihertz % 97))} {
-        toTell = Monitor{};
-        toTell->refreshHz = millihertz / 1000.0;
-        window.monitorChanged = [this] { return std::exchange(toTell, std::nullopt); };
+        window.moveToMonitor(millihertz / 1000.0);
         window.setSwapInterval = [this](int interval) {
             monitor.interval = interval;
             return true;
@@ -736,7 +733,6 @@ TEST(FramePacerMonitor, TheLoopFollowsTheWindowToAnotherMonitor) {
     FakeMonitor external{144'000, Sync::ByGame, time.now - 3'333'333ns};
     FakeMonitor panel{59'790, Sync::ByGame, time.now - 11'111'111ns};
     FakeMonitor* monitor = &external;
-    bool moved = true;            // the first question tells where the window is
     std::vector<long long> shown; // the refresh of the monitor the frame was shown on
     fixtures::StandInWindow window;
     window.present = [&] { shown.push_back(monitor->present(time, cost.present)); };
@@ -746,13 +742,7 @@ TEST(FramePacerMonitor, TheLoopFollowsTheWindowToAnotherMonitor) {
         monitor->interval = interval;
         return true;
     };
-    window.monitorChanged = [&]() -> std::optional<Monitor> {
-        if (!std::exchange(moved, false))
-            return std::nullopt;
-        Monitor now;
-        now.refreshHz = monitor->millihertz / 1000.0;
-        return now;
-    };
+    window.moveToMonitor(external.millihertz / 1000.0);
     FrameLoop loop(window.ends(), time.timing());
     FrameLoop::Screens screens;
     screens.playing = [] { return true; };
@@ -775,7 +765,7 @@ TEST(FramePacerMonitor, TheLoopFollowsTheWindowToAnotherMonitor) {
     const auto moveTo = [&](FakeMonitor& to) {
         to.lastShown = -1000;
         monitor = &to;
-        moved = true;
+        window.moveToMonitor(to.millihertz / 1000.0);
     };
     play(2s);
     EXPECT_FALSE(loop.framePacer.presentsWait());
@@ -836,14 +826,7 @@ TEST(FrameLoopRenderer, AFrameAtItsLimitDrawsItsBackgroundBesideTheInputPart) {
         ++flushes;
         handOver();
     };
-    bool told = false;
-    window.monitorChanged = [&]() -> std::optional<Monitor> {
-        if (std::exchange(told, true))
-            return std::nullopt;
-        Monitor on;
-        on.refreshHz = monitor.millihertz / 1000.0;
-        return on;
-    };
+    window.moveToMonitor(monitor.millihertz / 1000.0);
     window.setSwapInterval = [&](int interval) {
         monitor.interval = interval;
         return true;
