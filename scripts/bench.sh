@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark headless, and writes the figures to bench/RESULTS.md.
+# Builds and runs every benchmark headless, and writes what holds now to bench/RESULTS.md: one
+# table per benchmark at the sizes players play at, each under the command that made it. What
+# follows the line "<!-- written by hand -->" in the results (the build before, set beside this
+# one; what the earlier runs taught) is kept as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
 
 source scripts/headless.sh
-# A machine without a sound card: OpenAL Soft finds no usable device.
-no_device_conf="$headless_dir/no-device.conf"
-printf '[general]\ndrivers=alsa\n[alsa]\ndevice=nonexistent\n' > "$no_device_conf"
 
 results=bench/RESULTS.md
+kept_marker='<!-- written by hand -->'
 
 # A kernel that samples memory for reclaim (DAMON) slows the X server's copy of a frame after
 # each sample; pacing figures depend on it, so the results say whether it ran.
@@ -23,87 +24,95 @@ damon_state() {
     done
     if (( ${#running[@]} )); then echo "${running[*]}"; else echo "not running"; fi
 }
+load() { cut -d' ' -f1 /proc/loadavg; }
+# Runs a command on an Xvfb screen of the size given (W x H), the game's window filling it.
+at_size() {
+    local size=$1
+    shift
+    xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$@" 2> /dev/null
+}
 {
     echo "# Benchmark results"
     echo
-    echo "Made by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD)."
+    echo "What holds now: one table per benchmark, at the sizes players play at, each under the"
+    echo "command that made it. Made by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'),"
+    echo "commit $(git rev-parse --short HEAD)."
     echo
     echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores," \
         "$(free -g | awk '/Mem:/ {print $2}') GiB, $(. /etc/os-release && echo "$PRETTY_NAME");" \
-        "OpenGL from Mesa's software renderer (llvmpipe) in Xvfb at 1920 x 1080; audio through" \
-        "OpenAL Soft's null driver. Absolute times are noisy here; compare figures within a table."
+        "OpenGL from Mesa's software renderer (llvmpipe) in Xvfb; audio through OpenAL Soft's" \
+        "null driver. Absolute times are noisy here: compare figures within a table, and runs" \
+        "minutes apart move by the spread said below. Kernel memory monitor (DAMON): $(damon_state)."
     echo
-    echo "Kernel memory monitor (DAMON): $(damon_state)."
+    echo "## Game logic (\`build/bench/bench_logic\`, no drawing)"
     echo
-    echo "## Game logic (Google Benchmark, no drawing)"
+    echo "A frame's round logic with and without a spawn, the worst playing frame's logic (840"
+    echo "particles, 12 targets), and the frame loop's question whether the window can be seen."
     echo
     echo '```'
-    build/bench/bench_logic --benchmark_report_aggregates_only=true 2>&1 | grep -E '^(Benchmark|[a-zA-Z].*(mean|median|stddev))' || true
+    build/bench/bench_logic --benchmark_report_aggregates_only=true 2>&1 |
+        grep -E '^(Benchmark|[a-zA-Z].*(mean|median|stddev))' || true
     echo '```'
     echo
     echo "## Frames per screen (\`build/bench/frame_bench\`, frame limit off)"
     echo
-    echo "Each scene is held for 300 free-running frames and 300 frames with a finish after each"
-    echo "drawing step, in blocks alternating with the reference pass (one full-window rectangle"
-    echo "with a trivial gradient shader), so the reference is measured on the same machine state."
-    echo "As in the game, freed memory is kept in the process and the software renderer has one"
-    echo "drawing thread more than there are cores."
+    echo "Every screen and phase drawn by the game's own code, each held for 300 free-running"
+    echo "frames and 300 frames with a finish after each drawing step, in blocks alternating with a"
+    echo "reference pass (one full-window rectangle with a trivial gradient shader), so the reference"
+    echo "is measured on the same machine state. As in the game, freed memory is kept in the process"
+    echo "and the software renderer has one drawing thread more than there are cores."
     echo
-    echo "### As players run the game"
+    echo "### 1920 x 1080 (load $(load) before)"
     echo
     build/bench/frame_bench 2> /dev/null
     echo
-    echo "### The C library's default memory settings (as the game ran before it kept freed memory)"
+    echo "### 2560 x 1440 (\`--size 2560x1440\` on a screen of that size, load $(load) before)"
     echo
-    FRAME_BENCH_LIBC_MEMORY=1 build/bench/frame_bench playing 2> /dev/null
+    at_size 2560x1440 build/bench/frame_bench --size 2560x1440
     echo
-    echo "### No audio device (OpenAL Soft finds no usable driver), against the null driver"
+    echo "## Pacing at the cap, 1920 x 1080 (\`build/bench/pacing_bench\`)"
     echo
-    ALSOFT_CONF="$no_device_conf" build/bench/frame_bench "playing, before" 2> /dev/null
-    echo
-    build/bench/frame_bench "playing, before" 2> /dev/null
-    echo
-    echo "## Pacing at the cap (\`build/bench/pacing_bench\`, default allocator)"
-    echo
-    echo "The real frame loop (\`Game::runFrame\`) in a window, each session a fresh process, the"
-    echo "two ways interleaved: *new* is the game as it is (frame pacer with the input read after"
-    echo "the background, drawing warmed up while loading, overlay in one pass, freed memory kept in"
+    echo "The real frame loop in the game's window, each session a fresh process, two ways"
+    echo "interleaved: *new* is the game as it is (its frame pacer, the input read after the"
+    echo "background, drawing warmed up while loading, the overlay in one pass, freed memory kept in"
     echo "the process, one software drawing thread more than there are cores); *old* is the way it"
     echo "ran before them (SFML's frame limit of 60, no warm-up, the overlay as a second pass, the C"
     echo "library's default memory settings, the renderer's own thread count; both start the music"
-    echo "on a lower-priority thread of its own). Presses go through XTest at random"
-    echo "moments; the round's clocks are moved on to 37.5 s and 75 s. Load is the 1-minute load"
-    echo "average before and after the sessions of that row (2 cores)."
+    echo "on a lower-priority thread of its own). Presses go through XTest at random moments; the"
+    echo "round's clocks are moved on to 37.5 s and 75 s. Load is the 1-minute load average before"
+    echo "and after the sessions of a row (2 cores)."
     echo
     build/bench/pacing_bench 2> /dev/null
     echo
-    echo "## Pacing on a simulated monitor, at the players' sizes (\`build/bench/pacing_bench --monitors 8\`)"
+    echo "## Pacing on a simulated monitor (\`build/bench/pacing_bench --monitors 8\`)"
     echo
     echo "The game as it is, each row a fresh process with \`build/bench/libsimulated_monitor.so\`"
-    echo "preloaded: every buffer swap returns at the refresh of a screen of that rate that shows the"
-    echo "frame, while the swap interval the game set is 1 or more (sync as the game sets it), always"
-    echo "(forced on by the driver) or never (forced off); XRandR reports the rate. The first row is"
-    echo "Xvfb's own swaps. Each session shows the start screen for 2 s, clicks its button, and plays 8 s"
-    echo "with a hit aimed every quarter second (XTest). Intervals are between swap ends, against the"
-    echo "pacer's period (1/60 s, or the swap interval's refreshes); on screen for: refreshes from a"
-    echo "frame's first refresh to the next frame's (where presents do not wait, the refresh its present"
-    echo "tears); a frame keeps its share when it stays for the refreshes per frame on a whole multiple of"
-    echo "60 Hz, or for the whole refreshes below or above it elsewhere. Click to screen: press to the end"
-    echo "of the swap showing the hit. Each size is an Xvfb screen of that size, the window filling it."
+    echo "preloaded: every buffer swap returns at the refresh of a monitor of that rate that shows"
+    echo "the frame, while the swap interval the game set is 1 or more (sync as the game sets it),"
+    echo "always (forced on by the driver) or never (forced off); XRandR reports the rate. The first"
+    echo "row is Xvfb's own swaps. Each session shows the start screen for 2 s, clicks its button,"
+    echo "and plays 8 s with a hit aimed every quarter second (XTest). Intervals are between swap"
+    echo "ends, against the pacer's period (1/60 s, or the swap interval's refreshes); where the"
+    echo "driver forces sync on a monitor of no multiple of 60 Hz the intervals are whole refreshes,"
+    echo "so none is within a millisecond of 16.67 by design. On screen for: the refreshes from a"
+    echo "frame's first refresh to the next frame's (where presents do not wait, the refresh its"
+    echo "present tears); a frame keeps its share when it stays for the refreshes per frame on a"
+    echo "whole multiple of 60 Hz, or for the whole refreshes below or above that elsewhere. Click"
+    echo "to screen: press to the end of the swap showing the hit (three to six hits a row, so"
+    echo "rough). Missed: frames that missed their refresh or, without sync, their time. Each size"
+    echo "is an Xvfb screen of that size, the window filling it:"
     echo
-    for size in 960x540 1920x1080 2560x1440; do
-        echo "### ${size/x/ x }, the start of a round (load $(cut -d' ' -f1 /proc/loadavg) before)"
+    echo '    xvfb-run -a -s "-screen 0 WxHx24 -noreset" build/bench/pacing_bench --monitors 8 [last]'
+    echo
+    for size in 1920x1080 960x540 2560x1440; do
+        echo "### ${size/x/ x }, the start of a round (load $(load) before)"
         echo
-        xvfb-run -a -s "-screen 0 ${size}x24 -noreset" build/bench/pacing_bench --monitors 8 2> /dev/null
+        at_size "$size" build/bench/pacing_bench --monitors 8
         echo
     done
-    echo "### 2560 x 1440, the last stretch of a round, past 75 s (\`--monitors 8 last\`, load $(cut -d' ' -f1 /proc/loadavg) before)"
+    echo "### 2560 x 1440, the last stretch of a round, past 75 s (\`--monitors 8 last\`, load $(load) before)"
     echo
-    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" build/bench/pacing_bench --monitors 8 last 2> /dev/null
-    echo
-    echo "## Frames per screen at 2560 x 1440 (\`build/bench/frame_bench --size 2560x1440\`)"
-    echo
-    xvfb-run -a -s "-screen 0 2560x1440x24 -noreset" build/bench/frame_bench --size 2560x1440 2> /dev/null
+    at_size 2560x1440 build/bench/pacing_bench --monitors 8 last
     echo
     echo "## A round played, paused and hidden (\`build/bench/idle_bench\`)"
     echo
@@ -112,6 +121,11 @@ damon_state() {
     echo "minimises it. Processor time from /proc, user and system, over ten seconds."
     echo
     build/bench/idle_bench 2> /dev/null
+    echo
+    echo "$kept_marker"
+    if [[ -f "$results" ]] && grep -qxF "$kept_marker" "$results"; then
+        sed -n "/^${kept_marker}\$/,\$p" "$results" | tail -n +2
+    fi
 } > "$results.tmp"
 mv "$results.tmp" "$results"
 cat "$results"
