@@ -6,12 +6,11 @@
 
 // The game's fullscreen: borderless over the whole monitor the window is on, the field scaled to
 // it as in any window (the view stays the field, so clicks land where drawn). F11 and Alt+Enter
-// toggle it (WindowControls); nothing is kept, so each start is windowed. On X the window manager
-// is asked
-// (_NET_WM_STATE_FULLSCREEN), which keeps the window over its monitor and above its panels, and
-// leaves it be when the focus goes; with none, the window covers the monitor itself. On Windows
-// the window becomes a popup over its monitor, never a topmost one, which the shell would
-// minimise when the focus goes.
+// toggle it (the keys are WindowControls'); nothing is kept, so each start is windowed. On X the
+// window manager is asked (_NET_WM_STATE_FULLSCREEN), which keeps the window over its monitor and
+// above its panels, and leaves it be when the focus goes; with none, the window covers the monitor
+// itself. On Windows the window becomes a popup over its monitor, never a topmost one, which the
+// shell would minimise when the focus goes.
 class Fullscreen {
 public:
     Fullscreen();

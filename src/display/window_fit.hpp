@@ -20,11 +20,11 @@ struct WindowFit {
     // The size to open the window at, so that a window manager has no cause to change it. Call
     // just before the window is made: the new window shows on the primary monitor.
     static sf::Vector2u openingSize(const sf::Vector2u& full);
-    // Tells the system the window's shape and follows its monitors' scales (DisplayEvents, fitting
-    // the window to a monitor of another scale it is dragged to), then
-    // sizes the window just opened for the desktop's scale and places it, from the frame the
-    // system has given it. The window keeps its view, so everything is drawn scaled and the
-    // pointer is mapped as in any resized window.
+    // Tells the system the window's shape and follows its monitors' scales (DisplayEvents: the
+    // window dragged to a monitor of another scale is fitted to it), then sizes the window just
+    // opened for the desktop's scale and places it, from the frame the system has given it. The
+    // window keeps its view, so everything is drawn scaled and the pointer is mapped as in any
+    // resized window.
     static void apply(sf::Window& window, const sf::Vector2u& field);
     // Where the window no longer fits the work area of the monitor it is on (a large window
     // dragged onto a small monitor of another scale), the largest 16:9 window that does, centred
