@@ -147,8 +147,9 @@ void Game::loadResources() {
 void Game::preparePlay() {
     play->interface.loadFont();
     play->interface.setLifeTexture(buttonTexture);
-    if (audioDevice)
-        play->level.loadSounds();
+    // Read and decoded with or without an audio device: a missing or damaged sound is reported
+    // either way.
+    play->level.loadSounds();
 }
 
 void Game::prepareTitle() {

@@ -8,7 +8,11 @@
 #include <iostream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
+#include <AL/alc.h>
+
+#include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/Graphics/Font.hpp>
@@ -96,6 +100,25 @@ unsigned largestTextureSide() {
     return side;
 }
 
+// Whether a sound file decodes to the end its header promises, read a piece at a time.
+bool decodesWhole(const char* path) {
+    constexpr std::size_t kPieceSamples = 1 << 16;
+    sf::InputSoundFile file;
+    // As a buffer would refuse it: no samples, or a layout it cannot take.
+    if (!file.openFromFile(path) || file.getSampleCount() == 0 || file.getSampleRate() == 0 ||
+        file.getChannelCount() == 0)
+        return false;
+    std::vector<sf::Int16> piece(kPieceSamples);
+    sf::Uint64 left = file.getSampleCount();
+    while (left > 0) {
+        const sf::Uint64 wanted = std::min<sf::Uint64>(left, kPieceSamples);
+        if (file.read(piece.data(), wanted) != wanted)
+            return false;
+        left -= wanted;
+    }
+    return true;
+}
+
 } // namespace
 
 bool RuntimeFile::readable(const char* path) {
@@ -159,7 +182,13 @@ bool RuntimeFile::loadTexture(sf::Texture& texture, const char* path, const sf::
 }
 
 bool RuntimeFile::loadSound(sf::SoundBuffer& buffer, const char* path) {
-    return readable(path) && buffer.loadFromFile(path);
+    if (!readable(path))
+        return false;
+    // Without an audio device SFML tries to open one again for every buffer it fills; the sound
+    // is decoded whole all the same, so a damaged one fails as it would with a device.
+    if (alcGetCurrentContext() == nullptr)
+        return decodesWhole(path);
+    return buffer.loadFromFile(path);
 }
 
 bool RuntimeFile::openMusic(sf::Music& music, const char* path) {

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -345,6 +347,34 @@ TEST_P(WithoutASoundCard, TheGamePlaysSilently) {
     EXPECT_EQ(complaints, 0) << game.errors().substr(0, 2000);
 }
 
+// The sounds are read and decoded with or without a device: one missing and one damaged still get
+// their own messages, and the others none.
+TEST_P(WithoutASoundCard, AMissingOrDamagedSoundIsStillReported) {
+    const sf::Vector2u screen = fullWindowScreen(platform);
+    XServer server(screen.x, screen.y);
+    TempDir scratch;
+    const std::string runtime = scratch.path + "/game";
+    copyRuntime(runtime, runtimeDir(platform));
+    std::filesystem::remove(runtime + "/sounds/enemy1.ogg");
+    // Its first half: too short to hold the setup of a sound this short.
+    const std::string enemy3 = readFile(runtime + "/sounds/enemy3.ogg");
+    ASSERT_FALSE(enemy3.empty());
+    std::ofstream(runtime + "/sounds/enemy3.ogg", std::ios::binary | std::ios::trunc)
+        << enemy3.substr(0, enemy3.size() / 2);
+    GameOptions options = gameOptions(server.display, runtime, "", platform);
+    options.noAudioDevice = true;
+    GameProcess game(options, scratch.path);
+    ASSERT_TRUE(game.waitForWindow());
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0) << game.errors().substr(0, 2000);
+    EXPECT_EQ(game.output(), "error al cargar sonido enemy1error al cargar sonido enemy3")
+        << game.errors().substr(0, 2000);
+    EXPECT_EQ(countOf(game.errors(), "pebblenook: no audio device could be opened; the game plays "
+                                     "without sound"),
+              1)
+        << game.errors();
+}
+
 INSTANTIATE_TEST_SUITE_P(, WithoutASoundCard, kEachPlatform, platformCaseName);
 
 class WorkArea : public OnEachPlatform {};
@@ -509,8 +539,8 @@ TEST_P(OnADesktop, TheWholeFieldShowsScaledAndClicksLandWhereDrawn) {
             return resized && at - seenSince >= std::chrono::milliseconds(250);
         },
         10.0))
-        << opened << ": the window kept its size, or never settled on one (last "
-        << areaName(seen) << ")";
+        << opened << ": the window kept its size, or never settled on one (last " << areaName(seen)
+        << ")";
     client = seen;
     game.followWindow();
     scale = ViewScale(client.width / 1920.f, client.height / 1080.f);
