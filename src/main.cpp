@@ -5,6 +5,7 @@
 #include "display/display_check.hpp"
 #include "game.hpp"
 #include "sound/audio_check.hpp"
+#include "sound/mixing_buffer.hpp"
 #include "start_up/running_marker.hpp"
 #include "start_up/start_up.hpp"
 
@@ -24,6 +25,8 @@ int main() {
         std::cerr << problem << std::endl;
         return 1;
     }
+    // Before the audio device opens: the audio library reads its buffer once, when it starts.
+    const MixingBuffer mixingBuffer;
     // Before the game's own audio objects: without a device the player hears of it once.
     const AudioCheck audio;
     auto game = std::make_unique<Game>();
