@@ -377,6 +377,70 @@ TEST_P(WithoutASoundCard, AMissingOrDamagedSoundIsStillReported) {
 
 INSTANTIATE_TEST_SUITE_P(, WithoutASoundCard, kEachPlatform, platformCaseName);
 
+// The audio library's settings a player may keep of their own, and the buffer the library is then
+// asked for, period and whole buffer in frames: the game's short one where the player's settings
+// leave the buffer alone, theirs where they set one.
+struct BufferCase {
+    Platform platform;
+    const char* players;
+    unsigned period;
+    unsigned buffer;
+};
+Platform platformOf(const BufferCase& c) { return c.platform; }
+void PrintTo(const BufferCase& c, std::ostream* out) {
+    *out << platformName(c.platform) << (*c.players != '\0' ? ", the player's buffer" : "");
+}
+
+// "<period> / <buffer>" from the library's log of the buffer it was asked for, in either of its
+// wordings: "256 update size x3" (OpenAL Soft 1.19) or "256 / 768 buffer" (1.20 and later).
+std::string askedBuffer(const std::string& log) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Pre-reset:") == std::string::npos)
+            continue;
+        unsigned period = 0, count = 0, buffer = 0;
+        const std::size_t hz = line.find("hz, ");
+        if (hz == std::string::npos)
+            return "unreadable: " + line;
+        const std::string rest = line.substr(hz + 4);
+        if (std::sscanf(rest.c_str(), "%u update size x%u", &period, &count) == 2)
+            buffer = period * count;
+        else if (std::sscanf(rest.c_str(), "%u / %u buffer", &period, &buffer) != 2)
+            return "unreadable: " + line;
+        return std::to_string(period) + " / " + std::to_string(buffer);
+    }
+    return "not in the log";
+}
+
+class MixingBufferAsked : public OnEachPlatformOf<BufferCase> {};
+
+TEST_P(MixingBufferAsked, IsTheGamesUnlessThePlayerSetsOne) {
+    const BufferCase& c = GetParam();
+    XServer server;
+    TempDir scratch;
+    GameOptions options = gameOptions(server.display, "", "", platform);
+    options.playersAudioFile = true;
+    options.audioSettings = c.players;
+    const std::string log = scratch.path + "/openal.log";
+    options.extraEnv = {"ALSOFT_LOGLEVEL=3",
+                        "ALSOFT_LOGFILE=" +
+                            (platform == Platform::Windows ? windowsPath(log) : log)};
+    GameProcess game(options, scratch.path);
+    ASSERT_TRUE(game.waitForWindow());
+    game.requestClose();
+    EXPECT_EQ(game.waitExit(), 0) << game.errors().substr(0, 2000);
+    EXPECT_EQ(askedBuffer(readFile(log)),
+              std::to_string(c.period) + " / " + std::to_string(c.buffer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MixingBufferAsked,
+    ::testing::Values(BufferCase{Platform::Linux, "", 256, 768},
+                      BufferCase{Platform::Linux, "period_size = 1024\nperiods = 4\n", 1024, 4096},
+                      BufferCase{Platform::Windows, "", 256, 768},
+                      BufferCase{Platform::Windows, "period_size = 1024\nperiods = 4\n", 1024,
+                                 4096}));
+
 class WorkArea : public OnEachPlatform {};
 
 // A full HD screen whose task bar takes the bottom 40 rows: the window and its frame (Wine draws

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -54,8 +55,12 @@ pid_t launch(const Launch& how) {
         fcntl(how.keep, F_SETFD, 0);
     if (chdir(how.folder.c_str()) != 0)
         _exit(126);
-    for (const std::string& pair : how.env)
-        putenv(strdup(pair.c_str()));
+    for (const std::string& pair : how.env) {
+        if (pair.find('=') == std::string::npos)
+            unsetenv(pair.c_str());
+        else
+            putenv(strdup(pair.c_str()));
+    }
     execvp(how.program.empty() ? argv[0] : how.program.c_str(), argv.data());
     _exit(127);
 }
@@ -125,7 +130,29 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
     const auto gamePath = [windows](const std::string& path) {
         return windows ? windowsPath(path) : path;
     };
-    const std::string conf = scratchDir + "/alsoft.conf";
+    std::vector<std::string> env = {"DISPLAY=" + options.display};
+    if (windows) {
+        prefix = options.winePrefix;
+        if (prefix == nullptr) {
+            ownPrefix = std::make_unique<WinePrefix>(scratchDir + "/wine-prefix");
+            prefix = ownPrefix.get();
+        }
+        const std::vector<std::string> wine = prefix->environment();
+        env.insert(env.end(), wine.begin(), wine.end());
+    }
+    std::string conf = scratchDir + "/alsoft.conf";
+    if (!options.playersAudioFile) {
+        env.push_back("ALSOFT_CONF=" + gamePath(conf));
+    } else {
+        env.push_back("ALSOFT_CONF"); // none named, whatever the tests run with
+        if (windows) {
+            conf = prefix->onLinux("C:\\users\\" + userName() + "\\AppData\\Roaming\\alsoft.ini");
+        } else {
+            conf = scratchDir + "/config/alsoft.conf";
+            env.push_back("XDG_CONFIG_HOME=" + scratchDir + "/config");
+        }
+        std::filesystem::create_directories(std::filesystem::path(conf).parent_path());
+    }
     {
         // OpenAL Soft on Windows has no ALSA: asked for it alone, it finds no device either.
         std::ofstream alsoft(conf);
@@ -137,22 +164,13 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
             alsoft << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n["
                       "wave]\nfile="
                    << gamePath(options.recordTo) << "\n";
+        alsoft << options.audioSettings;
     }
     const std::string dir =
         options.runtimeDir.empty() ? runtimeDir(options.platform) : options.runtimeDir;
     std::string executable = options.executable;
     if (executable.empty())
         executable = std::string(windows ? "" : "./") + executableName(options.platform);
-    std::vector<std::string> env = {"DISPLAY=" + options.display, "ALSOFT_CONF=" + gamePath(conf)};
-    if (windows) {
-        prefix = options.winePrefix;
-        if (prefix == nullptr) {
-            ownPrefix = std::make_unique<WinePrefix>(scratchDir + "/wine-prefix");
-            prefix = ownPrefix.get();
-        }
-        const std::vector<std::string> wine = prefix->environment();
-        env.insert(env.end(), wine.begin(), wine.end());
-    }
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
 
     Launch how;

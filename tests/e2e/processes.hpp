@@ -23,7 +23,7 @@ class WinePrefix;
 struct Launch {
     std::vector<std::string> command; // its arguments, the first the name it is started by
     std::string program;              // the file to run when not command[0] (found on the PATH)
-    std::vector<std::string> env;     // NAME=value pairs added to its environment
+    std::vector<std::string> env;     // NAME=value pairs added to its environment; NAME unsets
     std::string folder = "/";         // its working folder
     std::string outPath, errPath;     // where standard output and error go; nowhere when empty
     bool closeOutput = false;         // started with descriptor 1 closed
@@ -45,7 +45,11 @@ struct GameOptions {
     std::string runtimeDir; // where the game runs; the platform's built runtime folder by default
     std::string display;    // DISPLAY for the game
     std::string recordTo;   // a .wav path to record the game's audio, or empty for silence
-    bool noAudioDevice = false;         // as on a machine without a sound card
+    bool noAudioDevice = false; // as on a machine without a sound card
+    // The audio library's settings (and `audioSettings` after them) in the file a player keeps
+    // their own in, instead of the one ALSOFT_CONF names: the game may then hand over its own.
+    bool playersAudioFile = false;
+    std::string audioSettings;          // more lines of the audio library's settings
     std::vector<std::string> extraEnv;  // NAME=value pairs
     std::string executable;             // started in runtimeDir; the platform's own game by default
     std::vector<std::string> arguments; // after its name

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -37,11 +36,6 @@ constexpr int kAnotherSetup = 4;
 
 std::string package(const std::string& name) { return PEBBLENOOK_WINDOWS_PACKAGES "/" + name; }
 
-// Wine's user is the Unix one.
-std::string userName() {
-    const passwd* user = getpwuid(getuid());
-    return user != nullptr ? user->pw_name : "root";
-}
 const std::string kProfile = "C:\\users\\" + userName();
 const std::string kInstallFolder = kProfile + "\\AppData\\Local\\Programs\\Pebblenook";
 const std::string kShortcut =

@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "files.hpp"
 #include "processes.hpp"
 
@@ -112,6 +115,11 @@ void WinePrefix::waitIdle() const {
         code == -1 ? "it did not end within 120 s" : "it ended with " + std::to_string(code);
     std::fprintf(stderr, "waiting for Wine's server to end: %s, saying:\n%s\n", why.c_str(),
                  readFile(how.errPath).c_str());
+}
+
+std::string userName() {
+    const passwd* user = getpwuid(getuid());
+    return user != nullptr ? user->pw_name : "root";
 }
 
 std::string WinePrefix::onLinux(const std::string& windows) const {

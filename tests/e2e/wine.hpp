@@ -33,6 +33,8 @@ public:
     const std::string path;
 };
 
+// The user a Windows program runs as under Wine (the Unix one), whose profile is C:\users\<it>.
+std::string userName();
 // A Unix path as a Windows program under Wine names it: drive Z: is the Unix root.
 std::string windowsPath(const std::string& unixPath);
 // Why the Windows build cannot be played here (no build, no Wine prefix to copy); empty when it
