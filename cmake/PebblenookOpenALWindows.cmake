@@ -49,6 +49,11 @@ set(ALSOFT_NO_CONFIG_UTIL ON CACHE BOOL "" FORCE)
 foreach(runtime LIBGCC STDCXX WINPTHREAD)
     set(ALSOFT_STATIC_${runtime} ON CACHE BOOL "" FORCE)
 endforeach()
+# Windows' own backends (WASAPI, DirectSound, WinMM) and the wave writer only: the others would
+# find the build machine's Linux headers (PipeWire's, PulseAudio's, JACK's) and fail to compile.
+foreach(backend PIPEWIRE PULSEAUDIO JACK PORTAUDIO SDL2 SDL3 OPENSL OBOE COREAUDIO)
+    set(ALSOFT_BACKEND_${backend} OFF CACHE BOOL "" FORCE)
+endforeach()
 # Its install rules stay out of ours (the folder below is excluded), but its target has to be in
 # an export set of its own for SFML's, which names it.
 set(ALSOFT_INSTALL ON CACHE BOOL "" FORCE)
