@@ -5,39 +5,16 @@
 # desktops: PipeWire, PulseAudio (which PipeWire also serves) and ALSA, each opening its sound
 # server's client library at run time, so that none is needed to start.
 #
-# The same pinned source as the Windows build: OpenAL Soft's public repository at the release's
-# commit, or, without a network, the unpacked tree FETCHCONTENT_SOURCE_DIR_OPENALSOFT names
-# (scripts/build-portable.sh unpacks one when it finds it). Nothing of it is kept here.
+# The same pinned source as the Windows build (cmake/PebblenookOpenALSource.cmake); without a
+# network scripts/build-portable.sh unpacks the vendor copy when it finds one. Nothing of it is
+# kept here.
 #
 # Sets, for the caller:
 #   PEBBLENOOK_OPENAL_VERSION  its version, for its notice
 #   PEBBLENOOK_OPENAL_COMMIT   the commit, for its notice
 # and makes the target OpenAL::OpenAL, which SFML's audio module and the game take.
 
-include(FetchContent)
-set(PEBBLENOOK_OPENAL_REPOSITORY "https://github.com/kcat/openal-soft.git" CACHE STRING
-    "Where the portable build fetches OpenAL Soft from")
-set(PEBBLENOOK_OPENAL_COMMIT "dc7d7054a5b4f3bec1dc23a42fd616a0847af948" CACHE STRING
-    "OpenAL Soft's commit for the portable build: the 1.24.3 release")
-mark_as_advanced(PEBBLENOOK_OPENAL_REPOSITORY PEBBLENOOK_OPENAL_COMMIT)
-
-FetchContent_Declare(OpenALSoft GIT_REPOSITORY "${PEBBLENOOK_OPENAL_REPOSITORY}"
-                                GIT_TAG "${PEBBLENOOK_OPENAL_COMMIT}")
-FetchContent_GetProperties(OpenALSoft)
-if(NOT openalsoft_POPULATED)
-    FetchContent_Populate(OpenALSoft)
-endif()
-set(openal_source "${openalsoft_SOURCE_DIR}")
-if(NOT EXISTS "${openal_source}/include/AL/alext.h")
-    message(FATAL_ERROR "${openal_source} holds no OpenAL Soft source tree")
-endif()
-file(STRINGS "${openal_source}/CMakeLists.txt" openal_version_lines
-     REGEX "^set\\(LIB_(MAJOR_VERSION|MINOR_VERSION|REVISION) ")
-string(REGEX REPLACE "[^0-9;]" "" openal_version "${openal_version_lines}")
-string(REPLACE ";" "." PEBBLENOOK_OPENAL_VERSION "${openal_version}")
-if(NOT PEBBLENOOK_OPENAL_VERSION STREQUAL "1.24.3")
-    message(FATAL_ERROR "${openal_source} is not OpenAL Soft 1.24.3: ${PEBBLENOOK_OPENAL_VERSION}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/PebblenookOpenALSource.cmake")
 
 # The library alone, needing no runtime of the compiler beside it: no tools, examples or tests,
 # and GCC's and the C++ runtimes linked in.

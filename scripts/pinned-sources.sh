@@ -1,6 +1,6 @@
-# Sourced by scripts/build-portable.sh: finds SFML 2.6.2's and OpenAL Soft 1.24.3's source
-# archives as the Windows build does, unpacks each once into the build folder and names it to the
-# configure. Needs `dir` (the build folder); fills `sources` with the -D arguments.
+# Sourced by the builds that build SFML 2.6.2 and OpenAL Soft 1.24.3 from source (Windows, the
+# portable Linux archive): finds each source archive, unpacks it once into the build folder and
+# names it to the configure. Needs `dir` (the build folder); fills `sources` with the -D arguments.
 #
 # The archives are the ones SFML_ARCHIVE and OPENAL_ARCHIVE name, or the vendor copies in
 # shared/vendor/ beside this clone or beside the repository it was cloned from; without them the
