@@ -57,14 +57,19 @@ foreach(library IN LISTS found)
         file(COPY_FILE "${real}" "${lib}/${name}")
     endif()
     file(CHMOD "${lib}/${name}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    if(CMAKE_INSTALL_DO_STRIP)
+    # Ours is stripped before its search path is set (Debian's come stripped).
+    set(ours FALSE)
+    if(name STREQUAL bundle_openal_name)
+        set(ours TRUE)
+    endif()
+    if(ours AND CMAKE_INSTALL_DO_STRIP)
         execute_process(COMMAND "${bundle_strip}" --strip-unneeded "${lib}/${name}"
                         COMMAND_ERROR_IS_FATAL ANY)
     endif()
     execute_process(COMMAND "${bundle_patchelf}" --set-rpath "$ORIGIN" "${lib}/${name}"
                     COMMAND_ERROR_IS_FATAL ANY)
-    if(name STREQUAL bundle_openal_name)
-        continue() # built here; its licence and source are named in the index itself
+    if(ours)
+        continue() # built here: its licence and source are named in the index itself
     endif()
     owning_package("${real}" package)
     if(package STREQUAL "")
