@@ -16,6 +16,11 @@ mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(ORIGIN)' 'Creat
     awk '$2 == "bookworm" && $3 == "Debian" { print $1; exit }')
 [[ -n "$mirror" ]] || { echo "no Debian archive in apt's sources" >&2; exit 1; }
 
+# A run cut short inside debootstrap can leave its /proc or /sys mounted in the root.
+findmnt -rno TARGET | awk -v root="$root/" 'index($0, root) == 1' | sort -r |
+    while read -r mounted; do
+        umount -l "$mounted"
+    done
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
 debootstrap --variant=minbase "$release" "$root" "$mirror" > "$root.log" 2>&1 || {
