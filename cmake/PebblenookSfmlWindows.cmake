@@ -12,26 +12,7 @@
 
 include(FetchContent)
 include("${CMAKE_CURRENT_LIST_DIR}/PebblenookOpenALWindows.cmake")
-set(PEBBLENOOK_SFML_REPOSITORY "https://github.com/SFML/SFML.git" CACHE STRING
-    "Where the Windows build fetches SFML from")
-set(PEBBLENOOK_SFML_COMMIT "5383d2b3948f805af55c9f8a4587ac72ec5981d1" CACHE STRING
-    "SFML's commit for the Windows build: the 2.6.2 release")
-mark_as_advanced(PEBBLENOOK_SFML_REPOSITORY PEBBLENOOK_SFML_COMMIT)
-
-FetchContent_Declare(SFML GIT_REPOSITORY "${PEBBLENOOK_SFML_REPOSITORY}"
-                          GIT_TAG "${PEBBLENOOK_SFML_COMMIT}")
-FetchContent_GetProperties(SFML)
-if(NOT sfml_POPULATED)
-    FetchContent_Populate(SFML)
-endif()
-if(NOT EXISTS "${sfml_SOURCE_DIR}/include/SFML/Config.hpp")
-    message(FATAL_ERROR "${sfml_SOURCE_DIR} holds no SFML source tree")
-endif()
-file(STRINGS "${sfml_SOURCE_DIR}/CMakeLists.txt" sfml_version_lines
-     REGEX "VERSION_(MAJOR|MINOR|PATCH) [0-9]+")
-if(NOT sfml_version_lines MATCHES "MAJOR 2.*MINOR 6.*PATCH 2")
-    message(FATAL_ERROR "${sfml_SOURCE_DIR} is not SFML 2.6.2: ${sfml_version_lines}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/PebblenookSfmlSource.cmake")
 
 set(PEBBLENOOK_SFML_LICENCE "${sfml_SOURCE_DIR}/license.md")
 

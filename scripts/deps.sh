@@ -20,6 +20,12 @@ packages=(
     # the Windows executable's icon and version information, read back by the tests; the
     # Windows installer; signing the Windows packages, and the test's throwaway certificate
     icoutils nsis osslsigncode openssl
+    # the portable Linux archive: SFML's libraries to build it against, OpenAL Soft's backends
+    # (PipeWire, PulseAudio, ALSA), the libraries' own search path; its tests' clean systems, a
+    # PulseAudio server whose default output changes, and the icons' check
+    libfreetype-dev libvorbis-dev libflac-dev libogg-dev libudev-dev libxcursor-dev
+    libpipewire-0.3-dev libpulse-dev libasound2-dev patchelf
+    debootstrap pulseaudio pulseaudio-utils file
 )
 # The font comes from the npm registry when npm is there; otherwise DejaVu stands in.
 command -v npm > /dev/null 2>&1 || packages+=(npm)

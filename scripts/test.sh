@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless (Xvfb, OpenAL Soft's null driver),
-# the Windows build's under Wine. Extra arguments go to ctest (-L unit runs one tier).
+# the Windows build's under Wine, the portable archive's in clean systems. Extra arguments go to
+# ctest (-L unit runs one tier).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -11,6 +12,8 @@ BUILD_DIR=build-asan BUILD_TARGET=pebblenook scripts/build.sh -DPEBBLENOOK_SANIT
     -DPEBBLENOOK_TESTS=OFF -DPEBBLENOOK_BENCH=OFF
 # The Windows build and its unit tests, played and run under Wine.
 scripts/build-windows.sh
+# The portable Linux archive, played in clean systems, and its tree's own tests.
+scripts/build-portable.sh
 
 # Unit tests that need an OpenGL context share this server; end-to-end tests start their own.
 source scripts/headless.sh

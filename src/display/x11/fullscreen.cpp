@@ -87,7 +87,9 @@ void Fullscreen::leave(sf::Window& window) {
 
 // A pointer grab confined to the window, made on SFML's own connection (its OpenGL context's): a
 // grab on another connection would take the pointer's events away from SFML. SFML's own grab is
-// not used: SFML 2.5 never lets go of it for good, and takes it again at every return of the focus.
+// not used: SFML 2.5.1 (Debian 12's, which the developer build and the .deb link) never lets go
+// of it for good, and takes it again at every return of the focus; SFML 2.6 forgets a grab let go,
+// and its grab would serve the portable build's 2.6.2.
 bool Fullscreen::holdPointer(sf::Window& window, bool hold) {
     if (!window.setActive(true))
         return false;
