@@ -54,8 +54,12 @@ pid_t launch(const Launch& how) {
         fcntl(how.keep, F_SETFD, 0);
     if (chdir(how.folder.c_str()) != 0)
         _exit(126);
-    for (const std::string& pair : how.env)
-        putenv(strdup(pair.c_str()));
+    for (const std::string& pair : how.env) {
+        if (pair.find('=') == std::string::npos)
+            unsetenv(pair.c_str());
+        else
+            putenv(strdup(pair.c_str()));
+    }
     execvp(how.program.empty() ? argv[0] : how.program.c_str(), argv.data());
     _exit(127);
 }
@@ -126,7 +130,7 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         return windows ? windowsPath(path) : path;
     };
     const std::string conf = scratchDir + "/alsoft.conf";
-    {
+    if (!options.desktopAudio) {
         // OpenAL Soft on Windows has no ALSA: asked for it alone, it finds no device either.
         std::ofstream alsoft(conf);
         if (options.noAudioDevice)
@@ -143,7 +147,9 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
     std::string executable = options.executable;
     if (executable.empty())
         executable = std::string(windows ? "" : "./") + executableName(options.platform);
-    std::vector<std::string> env = {"DISPLAY=" + options.display, "ALSOFT_CONF=" + gamePath(conf)};
+    std::vector<std::string> env = {"DISPLAY=" + options.display,
+                                    options.desktopAudio ? "ALSOFT_CONF"
+                                                         : "ALSOFT_CONF=" + gamePath(conf)};
     if (windows) {
         prefix = options.winePrefix;
         if (prefix == nullptr) {

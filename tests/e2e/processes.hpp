@@ -23,7 +23,8 @@ class WinePrefix;
 struct Launch {
     std::vector<std::string> command; // its arguments, the first the name it is started by
     std::string program;              // the file to run when not command[0] (found on the PATH)
-    std::vector<std::string> env;     // NAME=value pairs added to its environment
+    std::vector<std::string> env;     // NAME=value pairs added to its environment; a NAME alone
+                                      // is taken out of it
     std::string folder = "/";         // its working folder
     std::string outPath, errPath;     // where standard output and error go; nowhere when empty
     bool closeOutput = false;         // started with descriptor 1 closed
@@ -45,8 +46,11 @@ struct GameOptions {
     std::string runtimeDir; // where the game runs; the platform's built runtime folder by default
     std::string display;    // DISPLAY for the game
     std::string recordTo;   // a .wav path to record the game's audio, or empty for silence
-    bool noAudioDevice = false;         // as on a machine without a sound card
-    std::vector<std::string> extraEnv;  // NAME=value pairs
+    bool noAudioDevice = false; // as on a machine without a sound card
+    // OpenAL Soft as on a player's desktop: no configuration of ours (ALSOFT_CONF unset), so it
+    // plays through the sound server it finds (PULSE_SERVER in extraEnv names one)
+    bool desktopAudio = false;
+    std::vector<std::string> extraEnv;  // NAME=value pairs, as Launch::env
     std::string executable;             // started in runtimeDir; the platform's own game by default
     std::vector<std::string> arguments; // after its name
     const WinePrefix* winePrefix = nullptr; // Windows: the prefix it plays in; else one of its own
