@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -532,23 +531,24 @@ void printHeader() {
     std::printf(
         "The real game in a private Xvfb of 1920 x 1080, its window filling it; its OpenAL Soft\n"
         "plays through a PulseAudio server of the benchmark's own with a null sink at %u Hz (the\n"
-        "library's configuration as on a desktop, plus the one given). The sink's monitor is\n"
-        "recorded in 1 ms pieces, each stamped with CLOCK_MONOTONIC as it arrives; a sample's\n"
-        "moment is its piece's stamp less the samples after it, the earliest over the pieces\n"
-        "within 0.1 s. Enemies are found by colour in screenshots and clicked by XTest, the\n"
-        "press after a random wait of %.0f to %.0f ms once the pointer is on them (any phase of a\n"
-        "frame), stamped as it is sent; a hit counts when the score shows it, %.1f s at least\n"
-        "apart, rounds played on until the hits are made. A hit's sound is the best normalised\n"
-        "cross-correlation of enemy1/2/3.ogg, decoded from the game's sounds/, starting up to\n"
-        "%.0f ms after its click (found at %.1f or more, the music under it); click to sound is\n"
-        "click to its first sample. A dropout is digital silence of %.1f ms or more inside a\n"
-        "hit's sound where the sound is audible. The recorder's floor: a %.0f ms click played %d\n"
-        "times on the start screen by the benchmark's own client with a 256-frame buffer, "
-        "hand-over\n"
-        "to its first sample (median and largest). The buffer is OpenAL Soft's, from its log, and\n"
-        "what PulseAudio granted its stream (its target length; pactl's buffer latency after the\n"
-        "first hit). Load: quiet, or `stress-ng --cpu 2` beside the game; the share of the run's\n"
-        "CPUs busy over the run.\n\n",
+        "library's configuration as on a desktop: the system's file, plus the one given). The\n"
+        "sink's monitor is recorded in 1 ms pieces by a real-time thread, each piece stamped with\n"
+        "CLOCK_MONOTONIC as it arrives: a sample's moment. Enemies are found by colour in\n"
+        "screenshots and clicked by XTest, the press after a random wait of %.0f to %.0f ms once\n"
+        "the pointer is on them (any phase of a frame), stamped as it is sent; a hit counts when\n"
+        "the score shows it, %.1f s at least apart, rounds played on until the hits are made. A\n"
+        "hit's sound is the best normalised cross-correlation of enemy1/2/3.ogg, decoded from the\n"
+        "game's sounds/, starting up to %.0f ms after its click, once the music under it (the\n"
+        "round's and the start screen's, found in their own files) is taken out; found at a\n"
+        "score of %.1f or more. Click to sound: click to the hit sound's first sample. A dropout:\n"
+        "digital silence of %.1f ms or more inside a hit's sound where the sound is audible (each\n"
+        "run also cuts one into its first hit and checks that it is found). The recorder's\n"
+        "floor: a %.0f ms click played %d times on the start screen by the benchmark's own client\n"
+        "with a 256-frame buffer emptied first, hand-over to its first sample (median and\n"
+        "largest). The buffer is OpenAL Soft's, from its log (ALSOFT_LOGLEVEL=3), and what\n"
+        "PulseAudio granted its stream (its target length, and the stream's buffer latency from\n"
+        "pactl after the first hit). Load: quiet, or `stress-ng --cpu 2` beside the game; the\n"
+        "share of the run's CPUs busy over the run, whoever kept them busy.\n\n",
         kSampleRate, kWaitLeast * 1000, (kWaitLeast + kWaitSpread) * 1000, kHitSpacing,
         kLatestOnset * 1000, kLeastScore, kLeastDropout * 1000, kFloorClickSeconds * 1000,
         kFloorClicks);
