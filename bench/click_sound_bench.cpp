@@ -217,6 +217,11 @@ std::vector<int16_t> floorClick() {
     return click;
 }
 
+// The shortest dropout in samples: 9 at 44.1 kHz.
+std::size_t leastDropout() {
+    return static_cast<std::size_t>(std::lround(kLeastDropout * kSampleRate));
+}
+
 double lifetimeAt(double roundSeconds) {
     return kStartLifetime / std::pow(2.0, std::floor(roundSeconds / kPaceStep));
 }
@@ -346,7 +351,7 @@ MusicUnder playing(const KnownSound& track, double seconds, double reach) {
 // as cut; empty when it does.
 std::string checkDetector(const std::vector<int16_t>& recording, const Hit& hit,
                           const KnownSound& sound) {
-    const std::size_t least = static_cast<std::size_t>(kLeastDropout * kSampleRate);
+    const std::size_t least = leastDropout();
     const std::size_t cut = static_cast<std::size_t>(kCheckCutSeconds * kSampleRate);
     const std::size_t at = hit.heard.onset + kCheckCutAt;
     if (at >= recording.size())
@@ -370,7 +375,7 @@ void analyse(Run& run, const MonitorRecorder& recorder, const GameSounds& game) 
     KnownSound clickSound{"floor click", {}};
     for (int16_t s : click)
         clickSound.samples.push_back(s / 32768.f);
-    const std::size_t least = static_cast<std::size_t>(kLeastDropout * kSampleRate);
+    const std::size_t least = leastDropout();
     for (double handed : run.floorHandOvers) {
         const Heard heard =
             findSound(recording, line.sampleAt(handed + kEarliestOnset),
