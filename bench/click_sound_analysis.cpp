@@ -243,21 +243,23 @@ double percentile(std::vector<double> values, double share) {
 namespace {
 
 // Bytes of one frame of the library's output: its channel layout and sample type as it names
-// them ("Stereo", "Float"); 0 when they are unknown.
+// them ("Stereo"; 1.19's "Float" or "Signed Short", 1.24's "Float32" or "Int16"); 0 when they
+// are unknown.
 unsigned frameBytes(const std::string& channels, const std::string& type) {
     const std::pair<const char*, unsigned> layouts[] = {
-        {"Mono", 1}, {"Stereo", 2}, {"Quadraphonic", 4}, {"5.1", 6}, {"6.1", 7}, {"7.1", 8}};
+        {"Mono", 1}, {"Stereo", 2}, {"Quadraphonic", 4}, {"5.1", 6},
+        {"6.1", 7},  {"7.1", 8},    {"7.1.4", 12}}; // the last that fits counts
     unsigned count = 0;
     for (const auto& [name, n] : layouts)
         if (channels.find(name) != std::string::npos)
             count = n;
-    unsigned bytes = 0;
-    if (type.find("Float") != std::string::npos || type.find("Int") != std::string::npos)
-        bytes = 4;
-    else if (type.find("Short") != std::string::npos)
-        bytes = 2;
-    else if (type.find("Byte") != std::string::npos)
-        bytes = 1;
+    const auto names = [&type](const char* a, const char* b) {
+        return type.find(a) != std::string::npos || type.find(b) != std::string::npos;
+    };
+    const unsigned bytes = names("Short", "16")    ? 2
+                           : names("Byte", "8")    ? 1
+                           : names("Int", "Float") ? 4
+                                                   : 0;
     return count * bytes;
 }
 
@@ -265,8 +267,10 @@ unsigned frameBytes(const std::string& channels, const std::string& type) {
 
 MixerBuffer parseOpenAlLog(const std::string& log) {
     MixerBuffer buffer;
-    // "Post-reset: Stereo, Float, 44100hz, 1024 update size x3"
-    const std::regex reset(R"(Post-reset: ([^,]+), ([^,]+), (\d+)hz, (\d+) update size x(\d+))");
+    // 1.19: "Post-reset: Stereo, Float, 44100hz, 1024 update size x3"; 1.24: "Post-reset:
+    // Stereo, Float32, 48000hz, 512 / 1536 buffer" (the whole buffer in frames).
+    const std::regex reset(
+        R"(Post-reset: ([^,]+), ([^,]+), (\d+)hz, (\d+)(?: update size x(\d+)| / (\d+) buffer))");
     const std::regex attributes(R"(minreq=(\d+), tlength=(\d+))");
     unsigned bytes = 0;
     long minreq = -1, tlength = -1;
@@ -276,7 +280,10 @@ MixerBuffer parseOpenAlLog(const std::string& log) {
         bytes = frameBytes(match[1], match[2]);
         buffer.rate = static_cast<unsigned>(std::stoul(match[3]));
         buffer.periodFrames = static_cast<unsigned>(std::stoul(match[4]));
-        buffer.periods = static_cast<unsigned>(std::stoul(match[5]));
+        buffer.periods =
+            match[5].matched
+                ? static_cast<unsigned>(std::stoul(match[5]))
+                : static_cast<unsigned>(std::stoul(match[6]) / std::max(1u, buffer.periodFrames));
     }
     for (auto at = log.cbegin(); std::regex_search(at, log.cend(), match, attributes);
          at = match.suffix().first) {

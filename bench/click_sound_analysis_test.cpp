@@ -176,6 +176,13 @@ TEST(ClickSoundAnalysis, ReadsTheBufferFromTheLibrarysLog) {
     EXPECT_EQ(buffer.buffer(), "512 x 2 @ 48000 Hz");
     EXPECT_EQ(buffer.grantedFrames, 1024);
     EXPECT_EQ(buffer.requestFrames, 512);
+    // As 1.24 writes it.
+    const MixerBuffer later =
+        parseOpenAlLog("[ALSOFT] (II) minreq=4096, tlength=8192, prebuf=0\n"
+                       "[ALSOFT] (II) Post-reset: Stereo, Int16, 44100hz, 256 / 768 buffer\n");
+    EXPECT_EQ(later.buffer(), "256 x 3 @ 44100 Hz");
+    EXPECT_EQ(later.grantedFrames, 2048);
+    EXPECT_EQ(later.requestFrames, 1024);
     EXPECT_EQ(parseOpenAlLog("").buffer(), "not in the library's log");
 }
 
