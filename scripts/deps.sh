@@ -7,6 +7,9 @@ packages=(
     libsfml-dev libopenal-dev libx11-dev libxrandr-dev libxtst-dev libxfixes-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool sox fonts-dejavu-core
+    # the click-to-sound benchmark: a sound server of its own with a null sink, its client
+    # library and tools, and a busy machine beside the game
+    pulseaudio pulseaudio-utils libpulse-dev stress-ng
     # a desktop for the end-to-end tests: a window manager that frames, places and maximises
     openbox
     # a real X server with several monitors of real refresh rates (the dummy video driver), and

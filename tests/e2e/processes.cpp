@@ -141,10 +141,11 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         env.insert(env.end(), wine.begin(), wine.end());
     }
     std::string conf = scratchDir + "/alsoft.conf";
-    if (!options.playersAudioFile) {
-        env.push_back("ALSOFT_CONF=" + gamePath(conf));
-    } else {
+    if (options.desktopAudio || options.playersAudioFile)
         env.push_back("ALSOFT_CONF"); // none named, whatever the tests run with
+    else
+        env.push_back("ALSOFT_CONF=" + gamePath(conf));
+    if (options.playersAudioFile) {
         if (windows) {
             conf = prefix->onLinux("C:\\users\\" + userName() + "\\AppData\\Roaming\\alsoft.ini");
         } else {
@@ -153,7 +154,7 @@ GameProcess::GameProcess(const GameOptions& options, const std::string& scratchD
         }
         std::filesystem::create_directories(std::filesystem::path(conf).parent_path());
     }
-    {
+    if (!options.desktopAudio) {
         // OpenAL Soft on Windows has no ALSA: asked for it alone, it finds no device either.
         std::ofstream alsoft(conf);
         if (options.noAudioDevice)

@@ -23,7 +23,8 @@ class WinePrefix;
 struct Launch {
     std::vector<std::string> command; // its arguments, the first the name it is started by
     std::string program;              // the file to run when not command[0] (found on the PATH)
-    std::vector<std::string> env;     // NAME=value pairs added to its environment; NAME unsets
+    std::vector<std::string> env;     // NAME=value pairs added to its environment; a NAME alone
+                                      // is taken out of it
     std::string folder = "/";         // its working folder
     std::string outPath, errPath;     // where standard output and error go; nowhere when empty
     bool closeOutput = false;         // started with descriptor 1 closed
@@ -49,8 +50,11 @@ struct GameOptions {
     // The audio library's settings (and `audioSettings` after them) in the file a player keeps
     // their own in, instead of the one ALSOFT_CONF names: the game may then hand over its own.
     bool playersAudioFile = false;
-    std::string audioSettings;          // more lines of the audio library's settings
-    std::vector<std::string> extraEnv;  // NAME=value pairs
+    std::string audioSettings; // more lines of the audio library's settings
+    // OpenAL Soft as on a player's desktop: no configuration of ours (ALSOFT_CONF unset), so it
+    // plays through the sound server it finds (PULSE_SERVER in extraEnv names one)
+    bool desktopAudio = false;
+    std::vector<std::string> extraEnv;  // NAME=value pairs, as Launch::env
     std::string executable;             // started in runtimeDir; the platform's own game by default
     std::vector<std::string> arguments; // after its name
     const WinePrefix* winePrefix = nullptr; // Windows: the prefix it plays in; else one of its own
