@@ -8,6 +8,8 @@
 #include <SFML/Audio/SoundBuffer.hpp>
 #include <SFML/System/Err.hpp>
 
+#include "sound/thread_priority.hpp"
+
 namespace {
 
 // Whether a line SFML writes says only that an audio call had no device to act on: its complaint
@@ -61,7 +63,8 @@ AudioCheck::AudioCheck() {
     sfmlErrors = sf::err().rdbuf();
     quiet = std::make_unique<QuietAudioErrors>(sfmlErrors);
     sf::err().rdbuf(quiet.get());
-    holder = std::make_unique<sf::SoundBuffer>();
+    ThreadPriority::quickenThreadsStartedBy(
+        [this] { holder = std::make_unique<sf::SoundBuffer>(); });
     open = alcGetCurrentContext() != nullptr;
     if (open) {
         sf::err().rdbuf(sfmlErrors);

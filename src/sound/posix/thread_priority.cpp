@@ -1,5 +1,14 @@
 #include "sound/thread_priority.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,9 +17,52 @@ namespace {
 
 constexpr int kBackgroundNice = 10;
 
+// The kernel's own layout of sched_setattr's argument (the C library has no wrapper for it).
+struct SchedulingAttributes {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime; // for a normal thread, from Linux 6.12 on: the turn it asks for
+    std::uint64_t deadline;
+    std::uint64_t period;
+};
+
+std::set<long> processThreads() {
+    std::set<long> threads;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit))
+            threads.insert(std::stol(name));
+    }
+    return threads;
+}
+
 } // namespace
 
 void ThreadPriority::lowerCurrent() {
     // On Linux each thread has a nice value of its own, and threads it starts inherit it.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBackgroundNice);
+}
+
+void ThreadPriority::quickenThreadsStartedBy(const std::function<void()>& start) {
+    const std::set<long> before = processThreads();
+    start();
+    for (const long thread : processThreads()) {
+        if (before.count(thread) != 0)
+            continue;
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+        if (nice == -1 && errno != 0)
+            continue; // it has ended meanwhile
+        SchedulingAttributes attributes{};
+        attributes.size = sizeof attributes;
+        attributes.policy = SCHED_OTHER;
+        attributes.nice = nice;
+        attributes.runtime = ThreadPriority::kAudioTurnNanoseconds;
+        // Older kernels take the turn as nothing, or refuse it: the thread then stays as it was.
+        syscall(SYS_sched_setattr, static_cast<pid_t>(thread), &attributes, 0u);
+    }
 }

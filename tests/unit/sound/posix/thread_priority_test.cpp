@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "sound/thread_priority.hpp"
+
+namespace {
+
+// The kernel's layout of sched_getattr's answer, as far as the turn.
+struct SchedulingAttributes {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;
+    std::uint64_t deadline;
+    std::uint64_t period;
+};
+
+std::uint64_t turnOf(pid_t thread) {
+    SchedulingAttributes attributes{};
+    if (syscall(SYS_sched_getattr, thread, &attributes, sizeof attributes, 0u) != 0)
+        return ~0ull;
+    return attributes.runtime;
+}
+
+// Whether this kernel keeps a turn a normal thread asks for (Linux 6.12 and later), asked of a
+// thread of the test's own.
+bool kernelKeepsTurns(pid_t thread) {
+    SchedulingAttributes attributes{};
+    attributes.size = sizeof attributes;
+    attributes.runtime = ThreadPriority::kAudioTurnNanoseconds;
+    return syscall(SYS_sched_setattr, thread, &attributes, 0u) == 0 &&
+           turnOf(thread) == ThreadPriority::kAudioTurnNanoseconds;
+}
+
+// A thread that tells its id and waits until it is let go.
+class Parked {
+public:
+    Parked() : thread([this] { park(); }) {
+        std::unique_lock<std::mutex> lock(mutex);
+        told.wait(lock, [this] { return id != 0; });
+    }
+    ~Parked() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            go = true;
+        }
+        told.notify_all();
+        thread.join();
+    }
+    pid_t id = 0;
+
+private:
+    void park() {
+        std::unique_lock<std::mutex> lock(mutex);
+        id = static_cast<pid_t>(syscall(SYS_gettid));
+        told.notify_all();
+        told.wait(lock, [this] { return go; });
+    }
+    std::mutex mutex;
+    std::condition_variable told;
+    bool go = false;
+    std::thread thread;
+};
+
+// Only the threads `start` starts ask for the short turn; one already running keeps its own. Where
+// the kernel keeps no turn for a normal thread, nothing changes.
+TEST(ThreadPriority, OnlyTheThreadsStartedWithTheAudioAskForAShortTurn) {
+    Parked before;
+    const std::uint64_t usual = turnOf(before.id);
+    std::unique_ptr<Parked> started;
+    int starts = 0;
+    ThreadPriority::quickenThreadsStartedBy([&] {
+        ++starts;
+        started = std::make_unique<Parked>();
+    });
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(turnOf(before.id), usual);
+    const Parked probe;
+    EXPECT_EQ(turnOf(started->id),
+              kernelKeepsTurns(probe.id) ? ThreadPriority::kAudioTurnNanoseconds : usual);
+}
+
+} // namespace
