@@ -47,6 +47,7 @@ constexpr double kPaceStep = 37.5;        // s of play after which lifetimes hal
 constexpr double kReach = 0.35;           // s from the look that picks a target to the frame that
                                           // reads its click, with room: younger targets only
 constexpr double kScoreWait = 1.0;        // s for the score to show a hit
+constexpr double kLookEvery = 0.025;      // s between looks for a target to click
 constexpr double kStallSeconds = 90.0;    // a run with no hit for this long gives up
 constexpr int kFloorClicks = 20;
 constexpr double kFloorClickSeconds = 0.005;
@@ -253,8 +254,12 @@ std::vector<Hit> playHits(GameProcess& game, int wanted, Run& run, const SoundSe
     double roundStart = monotonicSeconds(), startMusic = shown;
     double lastHit = -1e9, lastProgress = roundStart;
     std::vector<double> firstSeen(kSlotCount, -1);
+    double lastLook = -1e9;
     while (static_cast<int>(hits.size()) < wanted) {
-        const double look = monotonicSeconds();
+        // Looks spaced out: a whole screenshot costs the X server and the benchmark a few
+        // milliseconds of the cores the game plays on.
+        sleepSeconds(std::max(0.0, lastLook + kLookEvery - monotonicSeconds()));
+        const double look = lastLook = monotonicSeconds();
         if (look - lastProgress > kStallSeconds) {
             run.failure = "no hit for " + std::to_string(static_cast<int>(kStallSeconds)) + " s";
             break;

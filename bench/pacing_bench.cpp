@@ -50,6 +50,8 @@
 #include "game.hpp"
 #include "game_seam.hpp"
 #include "round_time/game_clock.hpp"
+#include "sound/audio_check.hpp"
+#include "sound/mixing_buffer.hpp"
 #include "start_up/start_up.hpp"
 
 // After the game's headers: Xlib defines macros (None, Status) that clash with SFML names.
@@ -201,6 +203,10 @@ struct Session {
     Kind kind;
     Clock::time_point processStart;
 
+    // The audio as the game starts it, before the game: its mixing buffer asked of the audio
+    // library (unless the configuration named stands), and the library's threads quickened.
+    MixingBuffer mixingBuffer;
+    AudioCheck audio;
     Game theGame;
     GameSeam game{theGame};
     PlayObjects* play = nullptr;
