@@ -16,8 +16,9 @@ fail() {
 
 headers=$(x86_64-w64-mingw32-objdump -p "$game")
 grep -q 'Subsystem.*(Windows GUI)' <<< "$headers" || fail "not a GUI program: a console window opens"
-# Windows' own DLLs, and OpenAL Soft's (kept apart for its licence).
-system_dlls="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll opengl32.dll user32.dll winmm.dll"
+# Windows' own DLLs, and OpenAL Soft's (kept apart for its licence). Shell32 and ole32 find the
+# player's roaming application data, where a player's own OpenAL configuration lives.
+system_dlls="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll opengl32.dll shell32.dll user32.dll winmm.dll"
 for dll in $(awk '/DLL Name/ {print tolower($3)}' <<< "$headers"); do
     if [[ "$dll" == openal32.dll ]]; then
         [[ -f "$folder/openal32.dll" ]] || fail "needs openal32.dll, which is not beside it"
