@@ -51,7 +51,9 @@ void ThreadPriority::quickenThreadsStartedBy(const std::function<void()>& start)
     const std::set<long> before = processThreads();
     start();
     for (const long thread : processThreads()) {
-        if (before.count(thread) != 0)
+        // A thread the library has given a real-time priority already keeps it.
+        if (before.count(thread) != 0 ||
+            sched_getscheduler(static_cast<pid_t>(thread)) != SCHED_OTHER)
             continue;
         errno = 0;
         const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -71,19 +72,26 @@ private:
     std::thread thread;
 };
 
-// Only the threads `start` starts ask for the short turn; one already running keeps its own. Where
-// the kernel keeps no turn for a normal thread, nothing changes.
+// Only the threads `start` starts ask for the short turn; one already running keeps its own, and
+// one the library scheduled otherwise keeps its policy. Where the kernel keeps no turn for a normal
+// thread, nothing changes.
 TEST(ThreadPriority, OnlyTheThreadsStartedWithTheAudioAskForAShortTurn) {
     Parked before;
     const std::uint64_t usual = turnOf(before.id);
-    std::unique_ptr<Parked> started;
+    std::unique_ptr<Parked> started, scheduledOtherwise;
     int starts = 0;
     ThreadPriority::quickenThreadsStartedBy([&] {
         ++starts;
         started = std::make_unique<Parked>();
+        // As a library thread that set its own policy (a real-time one takes privileges; this
+        // one does not) before the game looks.
+        scheduledOtherwise = std::make_unique<Parked>();
+        const sched_param none{};
+        ASSERT_EQ(sched_setscheduler(scheduledOtherwise->id, SCHED_BATCH, &none), 0);
     });
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(turnOf(before.id), usual);
+    EXPECT_EQ(sched_getscheduler(scheduledOtherwise->id), SCHED_BATCH);
     const Parked probe;
     EXPECT_EQ(turnOf(started->id),
               kernelKeepsTurns(probe.id) ? ThreadPriority::kAudioTurnNanoseconds : usual);
