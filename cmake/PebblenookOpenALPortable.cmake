@@ -16,29 +16,9 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/PebblenookOpenALSource.cmake")
 
-# The library alone, needing no runtime of the compiler beside it: no tools, examples or tests,
-# and GCC's and the C++ runtimes linked in.
-foreach(part UTILS EXAMPLES TESTS)
-    set(ALSOFT_${part} OFF CACHE BOOL "" FORCE)
-endforeach()
-set(ALSOFT_NO_CONFIG_UTIL ON CACHE BOOL "" FORCE)
-foreach(runtime LIBGCC STDCXX)
-    set(ALSOFT_STATIC_${runtime} ON CACHE BOOL "" FORCE)
-endforeach()
-foreach(backend PIPEWIRE PULSEAUDIO ALSA)
-    set(ALSOFT_BACKEND_${backend} ON CACHE BOOL "" FORCE)
-    set(ALSOFT_REQUIRE_${backend} ON CACHE BOOL "" FORCE)
-endforeach()
-foreach(backend OSS JACK PORTAUDIO SNDIO SOLARIS SDL2 SDL3)
-    set(ALSOFT_BACKEND_${backend} OFF CACHE BOOL "" FORCE)
-endforeach()
-# Its install rules stay out of ours (the folder below is excluded), but its target has to be in
-# an export set of its own for SFML's, which names it.
-set(ALSOFT_INSTALL ON CACHE BOOL "" FORCE)
-foreach(part CONFIG HRTF_DATA AMBDEC_PRESETS EXAMPLES UTILS)
-    set(ALSOFT_INSTALL_${part} OFF CACHE BOOL "" FORCE)
-endforeach()
-add_subdirectory("${openal_source}" "${openalsoft_BINARY_DIR}" EXCLUDE_FROM_ALL)
+# GCC's and the C++ runtimes linked in; the backends of Linux desktops, and none other.
+pebblenook_add_openal(RUNTIMES LIBGCC STDCXX BACKENDS PIPEWIRE PULSEAUDIO ALSA
+                      OTHER_BACKENDS OSS JACK PORTAUDIO SNDIO SOLARIS SDL2 SDL3)
 
 # SFML's search for OpenAL, and the game's (src/CMakeLists.txt), find the target above.
 set(OPENAL_LIBRARY OpenAL::OpenAL CACHE STRING "" FORCE)

@@ -17,27 +17,12 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/PebblenookOpenALSource.cmake")
 
-# The library alone, needing nothing beside it but Windows' own DLLs: no tools, examples or
-# tests, and GCC's, the C++ and the thread runtimes linked in.
-foreach(part UTILS EXAMPLES TESTS)
-    set(ALSOFT_${part} OFF CACHE BOOL "" FORCE)
-endforeach()
-set(ALSOFT_NO_CONFIG_UTIL ON CACHE BOOL "" FORCE)
-foreach(runtime LIBGCC STDCXX WINPTHREAD)
-    set(ALSOFT_STATIC_${runtime} ON CACHE BOOL "" FORCE)
-endforeach()
-# Windows' own backends (WASAPI, DirectSound, WinMM) and the wave writer only: the others would
+# Needing nothing beside it but Windows' own DLLs: GCC's, the C++ and the thread runtimes linked
+# in. Windows' own backends (WASAPI, DirectSound, WinMM) and the wave writer only: the others would
 # find the build machine's Linux headers (PipeWire's, PulseAudio's, JACK's) and fail to compile.
-foreach(backend PIPEWIRE PULSEAUDIO JACK PORTAUDIO SDL2 SDL3 OPENSL OBOE COREAUDIO)
-    set(ALSOFT_BACKEND_${backend} OFF CACHE BOOL "" FORCE)
-endforeach()
-# Its install rules stay out of ours (the folder below is excluded), but its target has to be in
-# an export set of its own for SFML's, which names it.
-set(ALSOFT_INSTALL ON CACHE BOOL "" FORCE)
-foreach(part CONFIG HRTF_DATA AMBDEC_PRESETS EXAMPLES UTILS)
-    set(ALSOFT_INSTALL_${part} OFF CACHE BOOL "" FORCE)
-endforeach()
-add_subdirectory("${openal_source}" "${openalsoft_BINARY_DIR}" EXCLUDE_FROM_ALL)
+pebblenook_add_openal(RUNTIMES LIBGCC STDCXX WINPTHREAD
+                      OTHER_BACKENDS PIPEWIRE PULSEAUDIO JACK PORTAUDIO SDL2 SDL3 OPENSL OBOE
+                                     COREAUDIO)
 
 set(PEBBLENOOK_OPENAL_HEADERS "${openal_source}/include")
 set(PEBBLENOOK_OPENAL_LIBRARY OpenAL::OpenAL)
