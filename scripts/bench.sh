@@ -25,6 +25,10 @@ damon_state() {
     if (( ${#running[@]} )); then echo "${running[*]}"; else echo "not running"; fi
 }
 load() { cut -d' ' -f1 /proc/loadavg; }
+# Run under `taskset`, the benchmarks see only the cores given; the results say so.
+cores_note() {
+    (( $(nproc) == $(nproc --all) )) || echo " (of $(nproc --all), the run pinned to them)"
+}
 # Runs a command on an Xvfb screen of the size given (W x H), the game's window filling it.
 at_size() {
     local size=$1
@@ -38,7 +42,7 @@ at_size() {
     echo "command that made it. Made by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'),"
     echo "commit $(git rev-parse --short HEAD)."
     echo
-    echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores," \
+    echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores$(cores_note)," \
         "$(free -g | awk '/Mem:/ {print $2}') GiB, $(. /etc/os-release && echo "$PRETTY_NAME");" \
         "OpenGL from Mesa's software renderer (llvmpipe) in Xvfb; audio through OpenAL Soft's" \
         "null driver. Absolute times are noisy here: compare figures within a table, and runs" \
