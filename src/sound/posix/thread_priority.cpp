@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,21 +12,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "sound/posix/scheduling_attributes.hpp"
+
 namespace {
 
 constexpr int kBackgroundNice = 10;
-
-// The kernel's own layout of sched_setattr's argument (the C library has no wrapper for it).
-struct SchedulingAttributes {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime; // for a normal thread, from Linux 6.12 on: the turn it asks for
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
 
 std::set<long> processThreads() {
     std::set<long> threads;

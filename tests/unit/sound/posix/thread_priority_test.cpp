@@ -9,21 +9,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "sound/posix/scheduling_attributes.hpp"
 #include "sound/thread_priority.hpp"
 
 namespace {
-
-// The kernel's layout of sched_getattr's answer, as far as the turn.
-struct SchedulingAttributes {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
 
 std::uint64_t turnOf(pid_t thread) {
     SchedulingAttributes attributes{};
