@@ -31,12 +31,12 @@ constexpr unsigned kFloorBufferFrames = 256; // the floor client's whole buffer:
 constexpr unsigned kFloorWriteFrames = 64;
 constexpr int kRecorderPriority = 4; // SCHED_FIFO; PulseAudio's threads take 5
 
-pa_sample_spec monoSpec(unsigned sampleRate) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = sampleRate;
-    spec.channels = 1;
-    return spec;
+pa_sample_spec monoFormat(unsigned sampleRate) {
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = sampleRate;
+    format.channels = 1;
+    return format;
 }
 
 // True once the server's socket takes a connection.
@@ -146,14 +146,14 @@ void MonitorRecorder::record(const std::string& server, unsigned sampleRate,
     sched_param priority{};
     priority.sched_priority = kRecorderPriority;
     realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
-    const pa_sample_spec spec = monoSpec(sampleRate);
+    const pa_sample_spec format = monoFormat(sampleRate);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.fragsize = static_cast<uint32_t>(pieceFrames * sizeof(int16_t));
     int error = 0;
     pa_simple* stream =
         pa_simple_new(server.c_str(), "click_sound_bench recorder", PA_STREAM_RECORD,
-                      SoundServer::kMonitor, "monitor", &spec, nullptr, &attributes, &error);
+                      SoundServer::kMonitor, "monitor", &format, nullptr, &attributes, &error);
     if (stream == nullptr) {
         failure = std::string("the recorder cannot connect: ") + pa_strerror(error);
         quit = true;
@@ -175,7 +175,7 @@ void MonitorRecorder::record(const std::string& server, unsigned sampleRate,
 }
 
 FloorClient::FloorClient(const std::string& server, unsigned sampleRate) {
-    const pa_sample_spec spec = monoSpec(sampleRate);
+    const pa_sample_spec format = monoFormat(sampleRate);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = static_cast<uint32_t>(kFloorBufferFrames * sizeof(int16_t));
@@ -183,7 +183,7 @@ FloorClient::FloorClient(const std::string& server, unsigned sampleRate) {
     attributes.minreq = static_cast<uint32_t>(kFloorWriteFrames * sizeof(int16_t));
     int error = 0;
     stream = pa_simple_new(server.c_str(), "click_sound_bench floor", PA_STREAM_PLAYBACK, nullptr,
-                           "floor", &spec, nullptr, &attributes, &error);
+                           "floor", &format, nullptr, &attributes, &error);
     if (stream == nullptr)
         failure = std::string("the floor client cannot connect: ") + pa_strerror(error);
 }
