@@ -590,7 +590,7 @@ void printRow(const Options& options, const Run& run) {
         else if (!options.alsoftConf.empty())
             label += ", " + fs::path(options.alsoftConf).filename().string();
         else
-            label += ", the library's default";
+            label += ", the buffer it asks for";
     }
     std::vector<std::string> notes;
     if (!run.failure.empty())

@@ -129,8 +129,8 @@ at_size() {
     echo "## Click to sound (\`build/bench/click_sound_bench\`)"
     echo
     echo "From a click on an enemy to its hit's sound out of the sound server, for the real game"
-    echo "playing through PulseAudio as on a player's desktop, 200 hits a row: the library's own"
-    echo "buffer, quiet and beside \`stress-ng --cpu 2\` (\`--busy\`). Another buffer is one option"
+    echo "playing through PulseAudio as on a player's desktop, 200 hits a row: the buffer the game"
+    echo "asks for, quiet and beside \`stress-ng --cpu 2\` (\`--busy\`). Another buffer is one option"
     echo "away (\`--buffer 512x2\`, or \`--alsoft-conf FILE\`), another build of the game another"
     echo "(\`--game EXECUTABLE\`); \`--keep FOLDER\` keeps the recording, the hits and the logs."
     echo
